@@ -1,0 +1,91 @@
+#pragma once
+// Ondravik's main window.
+//
+// TForm1 is built from its Designer layout (res/Unit1.ui) and does all its work in event
+// handlers, wired in BindEvents(). The picture of a scroll bar on the left is a stack of
+// rectangles; each colour role lives in its rectangles' fills (the arrow's in
+// ArrowColor) and its code in its entry field, and the generated CSS in Memo1. Nothing
+// is copied elsewhere: a handler that needs a colour reads the control.
+//
+//   pick:     release over a part -> CD1 -> fills -> field text -> field's change handler
+//   type:     EditKeyPress -> field change -> EditChange (undo a refused key) -> fills
+//   generate: Button1Click -> CheckInput -> 13 lines in Memo1 -> copy (Button5Click)
+//             or save the BODY rule (Button6Click)
+//
+// The classes of vcl/ supply the controls, dialogs, message boxes and error display.
+
+#include "ui_Unit1.h"
+#include "vcl/ColorDialog.h"
+#include "vcl/Form.h"
+#include "vcl/Graphics.h"
+#include "vcl/SaveDialog.h"
+
+#include <memory>
+
+class TForm1 : public TForm, private Ui::TForm1 {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void ArrowPaint(TObject* Sender);
+    void Light3D1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Face1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HLight1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Shadow1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DShadow1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void TrackMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ArrowMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FormCreate(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void Button5Click(TObject* Sender);
+    void EditKeyPress(TObject* Sender, char& Key);
+    void EditKeyDone(TObject* Sender);
+    void EditChange(TObject* Sender);
+    void EditFaceChange(TObject* Sender);
+    void EditArrowChange(TObject* Sender);
+    void EditHLightChange(TObject* Sender);
+    void Edit3DLightChange(TObject* Sender);
+    void EditShadowChange(TObject* Sender);
+    void EditDshadowChange(TObject* Sender);
+    void EditTrackChange(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    bool CheckInput();
+    void LabelColor();
+    void Button3Click(TObject* Sender);
+    void Button4Click(TObject* Sender);
+    void Button6Click(TObject* Sender);
+    void ArrowMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void Face1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void HLight1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void Light3D1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void Shadow1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void DShadow1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void TrackMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+private:
+    void BindEvents();
+
+    // Whether a point of the Arrow box lies in the arrow glyph.
+    static bool InArrowGlyph(int X, int Y);
+    // LabelColor(), then the given label alone shows the highlight colour.
+    void HighlightLabel(TLabel* label);
+    // Opens CD1 preset with the first part's fill; a confirmed colour fills every part
+    // and its code goes into the role's field.
+    void PickColor(TShape* first, TShape* second, TEdit* field);
+    // The change handlers' common steps: undo a refused key, then read the field's code
+    // when it is complete. False when there is nothing to apply (too short, or not a
+    // colour code: that error is discarded and the role keeps its colour).
+    bool CompleteCode(TObject* Sender, TColor& color);
+
+    std::unique_ptr<TColorDialog> CD1;
+    std::unique_ptr<TSaveDialog> SD1;
+    TColor ArrowColor = clBlack;
+};
+
+extern TForm1* Form1;
+
+QString ColorToCode(TColor Color);
+// Raises EConvertError for a piece that is not hexadecimal.
+TColor CodeToColor(const QString& Code);

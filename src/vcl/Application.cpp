@@ -1,0 +1,120 @@
+#include "vcl/Application.h"
+
+#include "vcl/Exceptions.h"
+#include "vcl/Form.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace {
+
+// Last resort: an error that escaped a Qt event handler without passing through Guard
+// (a handler of the layer's own) is shown instead of unwinding through Qt.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool result = false;
+        Application->Guard([&] { result = QApplication::notify(receiver, event); });
+        return result;
+    }
+};
+
+// Qt's colour and file dialogs keep their state (custom colours, last folder, view mode)
+// in a QtProject settings file. This program stores nothing, so every settings path
+// points below a character device, where no folder or file can ever be created.
+void StoreNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/ondravik");
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
+int argc = 1;
+char programName[] = "ondravik";
+char* argv[] = {programName, nullptr};
+
+TApplication theApplication;
+
+} // namespace
+
+TApplication* const Application = &theApplication;
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+    StoreNoSettings();
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The program takes no notice of its command line, so Qt gets none either.
+    if (!QCoreApplication::instance())
+        qtApplication_ = std::make_unique<GuardedApplication>(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("ondravik"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ondravik"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+
+    // The window font is a 12-pixel Song face; map its names to the one we install.
+    const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                              QStringLiteral("Noto Serif CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), song);
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
+}
+
+void TApplication::SetTitle(const QString& title) {
+    title_ = title;
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void TApplication::Adopt(QWidget* form) {
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::Run() {
+    if (auto* form = qobject_cast<TForm*>(mainForm_))
+        form->Show();
+    QApplication::exec();
+}
+
+int TApplication::MessageBox(const QString& text, const QString& caption, int flags) {
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && mainForm_ && mainForm_->isVisible())
+        parent = mainForm_;
+    QMessageBox box((flags & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return IDOK;
+}
+
+QString ErrorDisplayText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void TApplication::ShowException(const QString& message) {
+    MessageBox(ErrorDisplayText(message), title_, MB_ICONERROR);
+}
+
+void TApplication::ShowException(const Exception& error) { ShowException(error.Message()); }
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& e) {
+            ShowException(e);
+        } catch (const std::exception& e) {
+            ShowException(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            ShowException(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // Showing the error failed as well (out of memory); there is nothing left to do.
+    }
+}

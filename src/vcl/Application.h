@@ -1,0 +1,79 @@
+#pragma once
+// The application object: start-up, the main window, the message loop, message boxes
+// and the error display.
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+class Exception;
+class QApplication;
+class QWidget;
+
+// Flags of MessageBox.
+constexpr int MB_OK = 0x00;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int IDOK = 1;
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+
+    // Prepares the platform: creates the Qt application object unless one exists (tests
+    // create their own), maps the window font to an installed Song-style font, and stops
+    // Qt's dialogs from keeping any settings file: the program stores nothing.
+    void Initialize();
+
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& title);
+
+    // Creates a form; the first form created becomes the main window. The form's
+    // creation handler runs before this returns.
+    template <class Form> void CreateForm(Form*& reference) {
+        reference = new Form();
+        Adopt(reference);
+        reference->DoCreate();
+    }
+
+    QWidget* MainForm() const { return mainForm_; }
+
+    // Shows the main window centred on the desktop and runs the message loop until the
+    // main window has closed.
+    void Run();
+
+    // A modal message box with an OK button; flags MB_ICONERROR adds the error icon.
+    // Input to the program's windows is blocked until it is dismissed.
+    int MessageBox(const QString& text, const QString& caption, int flags);
+
+    // The error display: the error's message (with "." appended unless it already ends
+    // in "." or a character below it), captioned with the title, with the error icon.
+    void ShowException(const Exception& error);
+    void ShowException(const QString& message);
+
+    // Runs one event handler. An error it raises is shown by the error display and
+    // reported with false; the caller carries on.
+    template <class Body> bool Guard(Body&& body) noexcept {
+        try {
+            body();
+            return true;
+        } catch (...) {
+            HandleException(std::current_exception());
+            return false;
+        }
+    }
+
+private:
+    void Adopt(QWidget* form);
+    void HandleException(std::exception_ptr error) noexcept;
+
+    std::unique_ptr<QApplication> qtApplication_;
+    QWidget* mainForm_ = nullptr;
+    QString title_;
+};
+
+extern TApplication* const Application;
+
+// The text the error display shows for an error message.
+QString ErrorDisplayText(const QString& message);

@@ -1,0 +1,107 @@
+#include "vcl/Edit.h"
+
+#include "vcl/Button.h"
+#include "vcl/Strings.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { emit OnChange(this); });
+}
+
+void TEdit::SetText(const QString& text) {
+    if (text != this->text())
+        setText(text);
+}
+
+int TEdit::SelStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TEdit::SetSelStart(int position) {
+    deselect();
+    setCursorPosition(qBound(0, position, int(text().size())));
+}
+
+QByteArray TypedCodes(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool control = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    const int key = event->key();
+    if (alt && !control)
+        return {}; // Alt+key is a menu key, not typing
+    if (control) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return QByteArray(1, char(key - Qt::Key_A + 1));
+        return key == Qt::Key_Backspace ? QByteArray(1, '\x7F') : QByteArray();
+    }
+    switch (key) {
+    case Qt::Key_Backspace: return QByteArray(1, '\x08');
+    case Qt::Key_Escape: return QByteArray(1, '\x1B');
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete: return {};
+    default: break;
+    }
+    QString text = event->text();
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return EncodeGB18030(text);
+}
+
+bool TEdit::PressKeys(const QByteArray& codes) {
+    for (char code : codes) {
+        char key = code;
+        emit OnKeyPress(this, key);
+        if (key == 0)
+            return false;
+    }
+    return true;
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (TButton* button = TButton::DefaultIn(window()))
+            button->click();
+        return;
+    }
+    const QByteArray codes = TypedCodes(event);
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
+        !event->text().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    if (codes.isEmpty()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (PressKeys(codes))
+        QLineEdit::keyPressEvent(event);
+    emit OnKeyDone(this);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    if (PressKeys(EncodeGB18030(committed))) {
+        QLineEdit::inputMethodEvent(event);
+    } else {
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&withoutCommit);
+    }
+    emit OnKeyDone(this);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason)
+        selectAll();
+}

@@ -1,0 +1,114 @@
+#include "vcl/Form.h"
+
+#include "vcl/GraphicControl.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {
+    // Without a button held, Qt sends moves only to widgets that track the mouse.
+    setMouseTracking(true);
+}
+
+void TForm::DoCreate() {
+    emit OnCreate(this);
+}
+
+void TForm::Show() {
+    setFixedSize(size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->virtualGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+QWidget* TForm::ControlAt(QPoint point) const {
+    if (QWidget* child = childAt(point))
+        return child; // childAt skips widgets transparent for mouse events
+    const QObjectList& children = this->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto* widget = qobject_cast<QWidget*>(*it);
+        if (widget && widget->isVisible() &&
+            widget->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+            widget->geometry().contains(point))
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget* TForm::Target(QPoint point) const {
+    if (capture_)
+        return capture_;
+    QWidget* control = ControlAt(point);
+    return control ? control : const_cast<TForm*>(this);
+}
+
+TShiftState ShiftStateOf(const QMouseEvent* event) {
+    TShiftState shift = 0;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
+}
+
+void TForm::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !capture_) {
+        QWidget* target = Target(event->position().toPoint());
+        if (target == this || qobject_cast<TGraphicControl*>(target) ||
+            target->testAttribute(Qt::WA_TransparentForMouseEvents))
+            capture_ = target;
+    }
+}
+
+void TForm::mouseMoveEvent(QMouseEvent* event) {
+    // A modal box opened while the button was down may have taken the release.
+    if (!(event->buttons() & Qt::LeftButton))
+        capture_ = nullptr;
+    DeliverMove(Target(event->position().toPoint()), event);
+}
+
+void TForm::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget* target = Target(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        capture_ = nullptr; // released before the handler runs: it may open a modal dialog
+    DeliverRelease(target, event);
+}
+
+void TForm::DeliverMove(QWidget* target, QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (target == this) {
+        emit OnMouseMove(this, ShiftStateOf(event), p.x(), p.y());
+    } else if (auto* control = qobject_cast<TGraphicControl*>(target)) {
+        const QPoint local = p - control->pos();
+        control->MouseMove(ShiftStateOf(event), local.x(), local.y());
+    }
+}
+
+void TForm::DeliverRelease(QWidget* target, QMouseEvent* event) {
+    auto* control = qobject_cast<TGraphicControl*>(target);
+    if (!control)
+        return;
+    TMouseButton button = mbLeft;
+    if (event->button() == Qt::RightButton)
+        button = mbRight;
+    else if (event->button() == Qt::MiddleButton)
+        button = mbMiddle;
+    else if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint local = event->position().toPoint() - control->pos();
+    control->MouseUp(button, ShiftStateOf(event), local.x(), local.y());
+}

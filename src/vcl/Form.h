@@ -1,0 +1,53 @@
+#pragma once
+// A form: the window that owns the controls.
+//
+// Graphic controls (shapes, paint boxes, labels) are children that are transparent for
+// mouse events; the form hit-tests them itself, topmost (latest created) first, and
+// hands pointer events to the one under the pointer. A left press holds every pointer
+// event for the control (or the bare form) it went down on until the left button is
+// released; the right and middle buttons hold nothing. Qt grabs the mouse for every
+// button, so the form keeps its own capture and routes moves and releases itself.
+
+#include "vcl/Events.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // Runs the creation handler; called once the form has been built.
+    void DoCreate();
+
+    // Fixes the client size, centres the window on the desktop and shows it.
+    void Show();
+    void Close() { close(); }
+
+    // The topmost graphic control at a point of the form, or nullptr over the bare form
+    // background. Over any other control (a field, a button) the result is `this`'s
+    // child that owns the point, which takes pointer events itself.
+    QWidget* ControlAt(QPoint point) const;
+
+signals:
+    void OnCreate(TObject* Sender);
+    void OnMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Where a pointer event at this point goes: the captured control while the left
+    // button is held, otherwise the control under the pointer.
+    QWidget* Target(QPoint point) const;
+    void DeliverMove(QWidget* target, QMouseEvent* event);
+    void DeliverRelease(QWidget* target, QMouseEvent* event);
+
+    QPointer<QWidget> capture_;
+};
+
+// The shift state of a pointer event.
+TShiftState ShiftStateOf(const QMouseEvent* event);

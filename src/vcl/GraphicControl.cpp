@@ -1,0 +1,5 @@
+#include "vcl/GraphicControl.h"
+
+TGraphicControl::TGraphicControl(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}

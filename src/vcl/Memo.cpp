@@ -1,0 +1,72 @@
+#include "vcl/Memo.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextCursor>
+
+namespace {
+
+class TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(QPlainTextEdit* edit) : edit_(edit) {}
+
+    int Count() const override {
+        const QTextDocument* document = edit_->document();
+        int count = document->blockCount();
+        if (document->lastBlock().text().isEmpty())
+            --count;
+        return count;
+    }
+
+    QString Strings(int index) const override {
+        return edit_->document()->findBlockByNumber(index).text();
+    }
+
+    void Add(const QString& line) override {
+        QTextCursor cursor(edit_->document());
+        cursor.movePosition(QTextCursor::End);
+        const bool closed = edit_->document()->lastBlock().text().isEmpty();
+        cursor.insertText(closed ? line + QLatin1Char('\n') : QLatin1Char('\n') + line + QLatin1Char('\n'));
+    }
+
+    void Clear() override { edit_->clear(); }
+
+private:
+    QPlainTextEdit* edit_;
+};
+
+} // namespace
+
+TMemo::TMemo(QWidget* parent)
+    : QPlainTextEdit(parent), lines_(std::make_unique<TMemoStrings>(this)) {
+    setTabChangesFocus(true);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+    setPalette(palette);
+}
+
+TMemo::~TMemo() = default;
+
+void TMemo::CopyToClipboard() {
+    QString text = textCursor().selection().toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    // Shift+Enter would insert a line separator inside the line; it starts a new line.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
+        textCursor().insertText(QStringLiteral("\n"));
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A multi-line text area. Its Lines are the lines of its text (a line wrapped on screen
+// is still one line); a last line left empty by a closing line break is not counted.
+// Tab leaves the area instead of being typed into it, and the selection is hidden while
+// the area has no focus.
+
+#include "vcl/Strings.h"
+
+#include <QPlainTextEdit>
+
+#include <memory>
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+    ~TMemo() override;
+
+    TStrings* Lines() const { return lines_.get(); }
+
+    void SelectAll() { selectAll(); }
+    // Puts the selection on the clipboard as plain text, lines ended by CR LF.
+    void CopyToClipboard();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<TStrings> lines_;
+};
