@@ -44,7 +44,18 @@ TApplication theApplication;
 TApplication* const Application = &theApplication;
 
 TApplication::TApplication() = default;
-TApplication::~TApplication() = default;
+TApplication::~TApplication() { Terminate(); }
+
+void TApplication::Terminate() {
+    // Forms go before the Qt application object; both go before static destruction,
+    // where Qt's own globals may be gone already.
+    while (!forms_.empty()) {
+        delete forms_.back();
+        forms_.pop_back();
+    }
+    mainForm_ = nullptr;
+    qtApplication_.reset();
+}
 
 void TApplication::Initialize() {
     StoreNoSettings();
@@ -69,6 +80,7 @@ void TApplication::SetTitle(const QString& title) {
 }
 
 void TApplication::Adopt(QWidget* form) {
+    forms_.emplace_back(form);
     if (!mainForm_)
         mainForm_ = form;
 }
@@ -77,6 +89,7 @@ void TApplication::Run() {
     if (auto* form = qobject_cast<TForm*>(mainForm_))
         form->Show();
     QApplication::exec();
+    Terminate();
 }
 
 int TApplication::MessageBox(const QString& text, const QString& caption, int flags) {

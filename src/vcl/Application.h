@@ -2,14 +2,16 @@
 // The application object: start-up, the main window, the message loop, message boxes
 // and the error display.
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 class Exception;
 class QApplication;
-class QWidget;
 
 // Flags of MessageBox.
 constexpr int MB_OK = 0x00;
@@ -40,7 +42,7 @@ public:
     QWidget* MainForm() const { return mainForm_; }
 
     // Shows the main window centred on the desktop and runs the message loop until the
-    // main window has closed.
+    // main window has closed; then the forms and the Qt application object are released.
     void Run();
 
     // A modal message box with an OK button; flags MB_ICONERROR adds the error icon.
@@ -66,9 +68,11 @@ public:
 
 private:
     void Adopt(QWidget* form);
+    void Terminate();
     void HandleException(std::exception_ptr error) noexcept;
 
     std::unique_ptr<QApplication> qtApplication_;
+    std::vector<QPointer<QWidget>> forms_;
     QWidget* mainForm_ = nullptr;
     QString title_;
 };

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Ondravik needs, from Debian's packages.
+# Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
+    # run: the Song-style CJK face the window font maps to
+    fonts-arphic-uming
+    # test: a real X server and the tools that drive and read it
+    xvfb xauth xdotool x11-utils xclip imagemagick
+    # measure and package
+    valgrind hyperfine dpkg-dev file desktop-file-utils appstream
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
