@@ -70,12 +70,12 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
             button->click();
         return;
     }
-    const QByteArray codes = TypedCodes(event);
     if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) &&
         !event->text().isEmpty()) {
-        event->ignore();
+        event->ignore(); // Alt+key belongs to the window's menus and shortcuts, not the text
         return;
     }
+    const QByteArray codes = TypedCodes(event);
     if (codes.isEmpty()) {
         QLineEdit::keyPressEvent(event);
         return;
