@@ -1,0 +1,422 @@
+// Generate, Copy and the simple commands, driven through the window's real buttons, keys
+// and message boxes: the CSS block byte for byte, the check for incomplete fields, the
+// clipboard's text, the About and Hint boxes, and Exit.
+
+#include "Unit1.h"
+#include "vcl/Application.h"
+#include "vcl/Button.h"
+#include "vcl/Edit.h"
+#include "vcl/Memo.h"
+#include "vcl/Shape.h"
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include <memory>
+
+namespace {
+
+// The CSS block with the start-up codes, line by line.
+const QStringList StartupBlock = {
+    "<STYLE type=\"text/css\">",
+    "<!--",
+    "BODY {",
+    "scrollbar-face-color:#C0C0C0;",
+    "scrollbar-highlight-color:#FFFFFF;",
+    "scrollbar-3dlight-color:#C0C0C0;",
+    "scrollbar-darkshadow-color:#000000;",
+    "scrollbar-shadow-color:#808080;",
+    "scrollbar-arrow-color:#000000;",
+    "scrollbar-track-color:#E0E0E0;",
+    "}",
+    "-->",
+    "</STYLE>",
+};
+
+const QStringList Fields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
+                            "EditShadow", "EditDshadow", "EditTrack"};
+
+// Lines each followed by CR LF, as bytes.
+QByteArray WithCrLf(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+// Records the next modal message box while it is up, then dismisses it with OK.
+class BoxWatcher : public QObject {
+public:
+    BoxWatcher() { timer_ = startTimer(5); }
+
+    bool shown = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+
+protected:
+    void timerEvent(QTimerEvent*) override {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || shown)
+            return;
+        shown = true;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        modality = box->windowModality();
+        killTimer(timer_);
+        box->button(QMessageBox::Ok)->click();
+    }
+
+private:
+    int timer_ = 0;
+};
+
+// Everything a command could change that the user can see, to compare before and after.
+struct Snapshot {
+    QStringList texts;
+    QList<TColor> fills;
+    QString memo;
+
+    explicit Snapshot(const QWidget& form) {
+        for (const QString& field : Fields)
+            texts << form.findChild<TEdit*>(field)->text();
+        for (const TShape* shape : form.findChildren<TShape*>())
+            fills << shape->BrushColor();
+        memo = form.findChild<TMemo*>("Memo1")->toPlainText();
+    }
+    bool operator==(const Snapshot& other) const {
+        return texts == other.texts && fills == other.fills && memo == other.memo;
+    }
+};
+
+} // namespace
+
+class TestGenerate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void generate_data();
+    void generate();
+    void enterClicksGenerate_data();
+    void enterClicksGenerate();
+    void incompleteField_data();
+    void incompleteField();
+    void userTextDiscarded_data();
+    void userTextDiscarded();
+    void copy_data();
+    void copy();
+    void copyWithoutOutput();
+    void messageCommands_data();
+    void messageCommands();
+    void exit_data();
+    void exit();
+
+private:
+    static std::unique_ptr<TForm1> ShownForm();
+    // Replaces a field's text as a user does: Tab selects it all, Backspace, then the keys.
+    static void Retype(TEdit* edit, const QString& text);
+    // Pastes text over a field's whole text with Ctrl+V.
+    static void Paste(TEdit* edit, const QString& text);
+    static void Click(const QWidget& form, const char* button);
+    static TMemo* Memo(const QWidget& form) { return form.findChild<TMemo*>("Memo1"); }
+};
+
+void TestGenerate::initTestCase() {
+    Application->Initialize();
+    Application->SetTitle(QStringLiteral("Ondravik"));
+}
+
+std::unique_ptr<TForm1> TestGenerate::ShownForm() {
+    auto form = std::make_unique<TForm1>();
+    form->DoCreate();
+    form->Show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the window did not become active");
+    return form;
+}
+
+void TestGenerate::Retype(TEdit* edit, const QString& text) {
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+void TestGenerate::Paste(TEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void TestGenerate::Click(const QWidget& form, const char* button) {
+    auto* widget = form.findChild<TButton*>(button);
+    QVERIFY2(widget, button);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void TestGenerate::generate_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("start-up codes") << ""
+                                    << "" << false << -1 << "";
+    QTest::newRow("lower case kept") << "EditFace"
+                                     << "c0c0c0" << false << 3 << "scrollbar-face-color:#c0c0c0;";
+    QTest::newRow("pasted non-hex passes")
+        << "EditTrack"
+        << "zzzzzz" << true << 9 << "scrollbar-track-color:#zzzzzz;";
+    // Each field feeds its own line; the lines do not follow the fields' order.
+    QTest::newRow("face") << "EditFace"
+                          << "0A0B0C" << false << 3 << "scrollbar-face-color:#0A0B0C;";
+    QTest::newRow("highlight") << "EditHLight"
+                               << "1A1B1C" << false << 4 << "scrollbar-highlight-color:#1A1B1C;";
+    QTest::newRow("3dlight") << "Edit3DLight"
+                             << "2A2B2C" << false << 5 << "scrollbar-3dlight-color:#2A2B2C;";
+    QTest::newRow("darkshadow") << "EditDshadow"
+                                << "3A3B3C" << false << 6 << "scrollbar-darkshadow-color:#3A3B3C;";
+    QTest::newRow("shadow") << "EditShadow"
+                            << "4A4B4C" << false << 7 << "scrollbar-shadow-color:#4A4B4C;";
+    QTest::newRow("arrow") << "EditArrow"
+                           << "5a5b5c" << false << 8 << "scrollbar-arrow-color:#5a5b5c;";
+    QTest::newRow("track") << "EditTrack"
+                           << "6A6B6C" << false << 9 << "scrollbar-track-color:#6A6B6C;";
+}
+
+void TestGenerate::generate() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(int, line);
+    QFETCH(QString, expected);
+
+    const auto form = ShownForm();
+    QStringList block = StartupBlock;
+    if (line >= 0) {
+        auto* edit = form->findChild<TEdit*>(field);
+        pasted ? Paste(edit, text) : Retype(edit, text);
+        QCOMPARE(edit->text(), text);
+        block[line] = expected;
+    }
+
+    // Pressed twice: the block replaces the output, it is not appended.
+    for (int press = 1; press <= 2; ++press) {
+        Click(*form, "Button1");
+        TStrings* lines = Memo(*form)->Lines();
+        QCOMPARE(lines->Count(), 13);
+        for (int i = 0; i < 13; ++i)
+            QCOMPARE(lines->Strings(i), block[i]);
+        QCOMPARE(lines->Text().toUtf8(), WithCrLf(block));
+    }
+}
+
+void TestGenerate::enterClicksGenerate_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    for (const QString& field : Fields)
+        QTest::newRow(qPrintable(field + " Return")) << field << int(Qt::Key_Return);
+    QTest::newRow("EditTrack keypad Enter") << "EditTrack" << int(Qt::Key_Enter);
+}
+
+void TestGenerate::enterClicksGenerate() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+
+    const auto form = ShownForm();
+    auto* edit = form->findChild<TEdit*>(field);
+    edit->setFocus(Qt::TabFocusReason);
+    const QString before = edit->text();
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(edit->text(), before);
+    QCOMPARE(Memo(*form)->Lines()->Text().toUtf8(), WithCrLf(StartupBlock));
+}
+
+void TestGenerate::incompleteField_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("generatedBefore");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("shadow short, track empty") << QStringList{"EditShadow", "EditTrack"}
+                                               << QStringList{"80808", ""} << true << "EditShadow";
+    QTest::newRow("track empty, shadow short: the earlier field wins")
+        << QStringList{"EditTrack", "EditShadow"} << QStringList{"", "80808"} << true
+        << "EditShadow";
+    QTest::newRow("face empty") << QStringList{"EditFace"} << QStringList{""} << true << "EditFace";
+    QTest::newRow("last field one short")
+        << QStringList{"EditTrack"} << QStringList{"E0E0E"} << true << "EditTrack";
+    QTest::newRow("arrow short, no output yet")
+        << QStringList{"EditArrow"} << QStringList{"0"} << false << "EditArrow";
+}
+
+void TestGenerate::incompleteField() {
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, generatedBefore);
+    QFETCH(QString, focus);
+
+    const auto form = ShownForm();
+    if (generatedBefore)
+        Click(*form, "Button1");
+    for (int i = 0; i < fields.size(); ++i)
+        Retype(form->findChild<TEdit*>(fields[i]), texts[i]);
+    const QString output = Memo(*form)->toPlainText();
+    form->findChild<TButton*>("Button6")->setFocus(); // away from every field
+
+    BoxWatcher box;
+    Click(*form, "Button1");
+    QVERIFY(box.shown);
+    QCOMPARE(box.text, QStringLiteral("还有颜色代码未正确输入，\n请填写或选择正确的颜色值。"));
+    QCOMPARE(box.title, QStringLiteral("错误"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+
+    QVERIFY(form->focusWidget());
+    QCOMPARE(form->focusWidget()->objectName(), focus);
+    QCOMPARE(Memo(*form)->toPlainText(), output);
+    for (int i = 0; i < fields.size(); ++i)
+        QCOMPARE(form->findChild<TEdit*>(fields[i])->text(), texts[i]);
+}
+
+void TestGenerate::userTextDiscarded_data() {
+    QTest::addColumn<bool>("generatedBefore");
+    QTest::newRow("typed into an empty output") << false;
+    QTest::newRow("typed after a block") << true;
+}
+
+void TestGenerate::userTextDiscarded() {
+    QFETCH(bool, generatedBefore);
+
+    const auto form = ShownForm();
+    if (generatedBefore)
+        Click(*form, "Button1");
+    TMemo* memo = Memo(*form);
+    memo->setFocus(Qt::MouseFocusReason);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "my notes");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "more");
+    QVERIFY(memo->toPlainText().contains("my notes"));
+
+    Click(*form, "Button1");
+    QCOMPARE(memo->Lines()->Count(), 13);
+    QCOMPARE(memo->Lines()->Text().toUtf8(), WithCrLf(StartupBlock));
+}
+
+void TestGenerate::copy_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("clipboard");
+
+    QTest::newRow("generated block") << "" << WithCrLf(StartupBlock);
+    QTest::newRow("edited after Generate: taken as it stands")
+        << "/* mine */" << WithCrLf(StartupBlock) + "/* mine */";
+}
+
+// Copy puts the whole output on the clipboard, lines ended by CR LF, and leaves it all
+// selected in the output area.
+void TestGenerate::copy() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, clipboard);
+
+    const auto form = ShownForm();
+    Click(*form, "Button1");
+    TMemo* memo = Memo(*form);
+    if (!typed.isEmpty()) {
+        memo->setFocus(Qt::MouseFocusReason);
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, typed);
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+
+    Click(*form, "Button5");
+    QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), clipboard);
+
+    const QTextCursor cursor = memo->textCursor();
+    QCOMPARE(cursor.selectionStart(), 0);
+    QCOMPARE(cursor.selectionEnd(), memo->document()->characterCount() - 1);
+    QCOMPARE(cursor.selection().toPlainText(), memo->toPlainText());
+}
+
+// With nothing to copy the clipboard keeps what it had.
+void TestGenerate::copyWithoutOutput() {
+    const auto form = ShownForm();
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    Click(*form, "Button5");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    QCOMPARE(Memo(*form)->toPlainText(), QString());
+}
+
+void TestGenerate::messageCommands_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("About") << "Button3"
+                           << "关于"
+                           << "     Ondravik     \n"
+                              "     仿老外的一个程序，汉化不如重写一个了。     \n"
+                              "\n"
+                              "     制作者：Kesmo\n"
+                              "     kesmo@example.com";
+    QTest::newRow("Hint")
+        << "Button4"
+        << "提示"
+        << "可点击滚动条示意图的部位进行颜色选择，也可直接在输入框内输入十六进制颜色值。";
+}
+
+// About and Hint show a modal box without an icon and change nothing.
+void TestGenerate::messageCommands() {
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    const auto form = ShownForm();
+    Retype(form->findChild<TEdit*>("EditShadow"), "123abc");
+    Click(*form, "Button1");
+    const Snapshot before(*form);
+
+    BoxWatcher box;
+    Click(*form, qPrintable(button));
+    QVERIFY(box.shown);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text.toUtf8(), text.toUtf8());
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+
+    QVERIFY(Snapshot(*form) == before);
+    QVERIFY(form->isVisible());
+}
+
+void TestGenerate::exit_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("click") << false;
+    QTest::newRow("Enter on the focused button") << true;
+}
+
+void TestGenerate::exit() {
+    QFETCH(bool, byKey);
+
+    const auto form = ShownForm();
+    auto* exitButton = form->findChild<TButton*>("Button2");
+    if (byKey) {
+        exitButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(exitButton, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(exitButton, Qt::LeftButton);
+    }
+    QVERIFY(!form->isVisible());
+}
+
+QTEST_MAIN(TestGenerate)
+#include "tst_generate.moc"
