@@ -116,3 +116,44 @@ e2e_expect_exit() {
 e2e_expect_eq() {
     [ "$1" = "$2" ] || e2e_fail "$3: got '$1', expected '$2'"
 }
+
+# Closes the program's window as a click on its close box does: the window manager sends
+# the window a WM_DELETE_WINDOW message. Xvfb runs no window manager and this xdotool
+# has no command that sends the message (its windowclose destroys the window behind the
+# program's back), so a few lines of Xlib, built on first use, send it.
+e2e_close_box() {
+    local tool="$E2E_TMP/wm-delete-window"
+    if [ ! -x "$tool" ]; then
+        "${CC:-cc}" -x c -o "$tool" - -lX11 <<'SOURCE' || e2e_fail "cannot build the close-box helper"
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(NULL);
+    if (!display || argc != 2)
+        return 1;
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = strtoul(argv[1], NULL, 0);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return 0;
+}
+SOURCE
+    fi
+    "$tool" "$E2E_WID" || e2e_fail "cannot send WM_DELETE_WINDOW"
+}
+
+# A fingerprint of a rectangle of the window now: WIDTHxHEIGHT+LEFT+TOP.
+e2e_region_hash() {
+    e2e_shot "$E2E_TMP/region.png"
+    convert "$E2E_TMP/region.png" -crop "$1" +repage -format '%#' info:
+}
+
+# Whether a window titled exactly as given is shown now (no waiting).
+e2e_window_shown() {
+    [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]
+}

@@ -1,0 +1,38 @@
+# The simple commands in the real program under X. A digit typed right after start-up
+# replaces the face code, leaving it incomplete. About opens a box that blocks the window:
+# Generate clicked meanwhile does nothing (it would report the incomplete field). Enter
+# dismisses the box; then Generate reports the incomplete field in a box of its own and
+# leaves the output area as it was.
+source "$(dirname "$0")/lib.sh"
+e2e_start
+
+memo="305x148+112+181"
+empty_memo=$(e2e_region_hash "$memo")
+e2e_keys 5 # replaces the selected start-up code of the face field
+
+e2e_click 366 104 # About
+about=$(e2e_wait_window "关于")
+# The click must land on the window, not on the box over it.
+eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/BOX_/')"
+eval "$(xdotool getwindowgeometry --shell "$E2E_WID" | sed 's/^/MAIN_/')"
+x=$((MAIN_X + 366)) y=$((MAIN_Y + 20))
+if [ "$x" -ge "$BOX_X" ] && [ "$x" -lt $((BOX_X + BOX_WIDTH)) ] &&
+    [ "$y" -ge "$BOX_Y" ] && [ "$y" -lt $((BOX_Y + BOX_HEIGHT)) ]; then
+    e2e_fail "the About box covers the Generate button"
+fi
+e2e_click 366 20 # Generate, while About is up
+e2e_window_shown "关于" || e2e_fail "the About box went away on a click into the window"
+e2e_window_shown "错误" && e2e_fail "Generate ran while the About box was up"
+
+e2e_keys Return
+e2e_window_shown "关于" && e2e_fail "Enter did not dismiss the About box"
+
+e2e_click 366 20 # Generate
+e2e_wait_window "错误" >/dev/null
+e2e_keys Return
+e2e_window_shown "错误" && e2e_fail "Enter did not dismiss the error box"
+e2e_expect_eq "$(e2e_region_hash "$memo")" "$empty_memo" "output area after the error"
+
+e2e_close_box
+e2e_expect_exit 0
+echo "commands: passed"

@@ -1,0 +1,29 @@
+# Generate then Copy in the real program under X: the clipboard holds the 13 lines of the
+# CSS block, each ended by CR LF, byte for byte. Then the close box ends the program with
+# status 0.
+source "$(dirname "$0")/lib.sh"
+e2e_start
+
+e2e_click 366 20 # Generate
+e2e_click 366 48 # Copy
+
+expected=$(printf '%s\r\n' \
+    '<STYLE type="text/css">' \
+    '<!--' \
+    'BODY {' \
+    'scrollbar-face-color:#C0C0C0;' \
+    'scrollbar-highlight-color:#FFFFFF;' \
+    'scrollbar-3dlight-color:#C0C0C0;' \
+    'scrollbar-darkshadow-color:#000000;' \
+    'scrollbar-shadow-color:#808080;' \
+    'scrollbar-arrow-color:#000000;' \
+    'scrollbar-track-color:#E0E0E0;' \
+    '}' \
+    '-->' \
+    '</STYLE>' | od -An -tx1)
+actual=$(e2e_clipboard | od -An -tx1)
+e2e_expect_eq "$actual" "$expected" "clipboard bytes"
+
+e2e_close_box
+e2e_expect_exit 0
+echo "generate_copy: passed"
