@@ -1,0 +1,648 @@
+// Saving the BODY rule: the bytes of the file, the save dialog (default extension, no
+// question before replacing, the remembered path), the checks before it opens, and the
+// failures: a file that cannot be created, a write that fails after creation (which must
+// leave an existing file as it was), and no settings file left behind.
+//
+// Each test drives the real form and the real file dialog. The write failure and the
+// settings check need a process of their own (a file-size limit; a fresh HOME before the
+// application object exists): the test runs this binary again for just that test
+// function, with TST_SAVE_CHILD set, and the function then plays the child's part.
+
+#include "Unit1.h"
+#include "vcl/Application.h"
+#include "vcl/Button.h"
+#include "vcl/Memo.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What the test saw of one modal window.
+struct Modal {
+    QString kind; // "file dialog", "message box" or the class name
+    QString title;
+    QString text;                                 // message boxes
+    QMessageBox::Icon icon = QMessageBox::NoIcon; // message boxes
+    QString preset;                               // file dialogs: directory + name field
+    QString nameField;                            // file dialogs: the name field as it opened
+    QStringList filters;                          // file dialogs
+};
+
+// Deals with the modal windows that an action opens, one step per window in the order in
+// which they appear. Every window is recorded first; one that no step expects is closed,
+// and so is one that a step left open, so that a test fails instead of hanging.
+class Modals : public QObject {
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    explicit Modals(QList<Step> steps) : steps_(std::move(steps)) {
+        connect(&timer_, &QTimer::timeout, this, &Modals::poll);
+    }
+
+    // Watches for modal windows while an action runs.
+    void Start() { timer_.start(10); }
+    void Stop() { timer_.stop(); }
+
+    QList<Modal> seen;
+    QStringList problems;
+
+private:
+    void poll() {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        seen.append(Describe(window));
+        if (steps_.isEmpty())
+            problems << QStringLiteral("unexpected %1 \"%2\"")
+                            .arg(seen.last().kind, window->windowTitle());
+        else
+            steps_.takeFirst()(window);
+        if (window->isVisible()) {
+            problems << QStringLiteral("%1 stayed open").arg(seen.last().kind);
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+            else
+                window->close();
+        }
+    }
+
+    static Modal Describe(QWidget* window) {
+        Modal modal;
+        modal.kind = QString::fromLatin1(window->metaObject()->className());
+        modal.title = window->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            modal.kind = QStringLiteral("message box");
+            modal.text = box->text();
+            modal.icon = box->icon();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            modal.kind = QStringLiteral("file dialog");
+            modal.nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            if (!modal.nameField.isEmpty())
+                modal.preset = dialog->directory().filePath(modal.nameField);
+            modal.filters = dialog->nameFilters();
+        }
+        return modal;
+    }
+
+    QList<Step> steps_;
+    QTimer timer_;
+};
+
+// Types a name into the file dialog's name field, as a user does, and presses Enter.
+Modals::Step TypeFileName(const QString& name) {
+    return [name](QWidget* window) {
+        auto* edit = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        // The dialog follows what is typed only in a focused name field, as it is on a
+        // desktop; the offscreen platform does not activate the dialog by itself.
+        QApplication::setActiveWindow(window);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+        // The completion list would take the Enter key for itself.
+        if (edit->completer() && edit->completer()->popup()->isVisible())
+            edit->completer()->popup()->hide();
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+Modals::Step PressEnter() {
+    return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Return); };
+}
+
+Modals::Step PressEscape() {
+    return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); };
+}
+
+Modals::Step PressOk() {
+    return [](QWidget* window) {
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+}
+
+// The 13 lines Generate writes with the start-up codes.
+const QStringList kBlock = {
+    QStringLiteral("<STYLE type=\"text/css\">"),
+    QStringLiteral("<!--"),
+    QStringLiteral("BODY {"),
+    QStringLiteral("scrollbar-face-color:#C0C0C0;"),
+    QStringLiteral("scrollbar-highlight-color:#FFFFFF;"),
+    QStringLiteral("scrollbar-3dlight-color:#C0C0C0;"),
+    QStringLiteral("scrollbar-darkshadow-color:#000000;"),
+    QStringLiteral("scrollbar-shadow-color:#808080;"),
+    QStringLiteral("scrollbar-arrow-color:#000000;"),
+    QStringLiteral("scrollbar-track-color:#E0E0E0;"),
+    QStringLiteral("}"),
+    QStringLiteral("-->"),
+    QStringLiteral("</STYLE>"),
+};
+
+// The file saved from the unedited start-up output, written out by hand.
+const QByteArray kStartupFile = "BODY {\r\n"
+                                "scrollbar-face-color:#C0C0C0;\r\n"
+                                "scrollbar-highlight-color:#FFFFFF;\r\n"
+                                "scrollbar-3dlight-color:#C0C0C0;\r\n"
+                                "scrollbar-darkshadow-color:#000000;\r\n"
+                                "scrollbar-shadow-color:#808080;\r\n"
+                                "scrollbar-arrow-color:#000000;\r\n"
+                                "scrollbar-track-color:#E0E0E0;\r\n"
+                                "}\r\n";
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Everything below a folder, hidden entries included, relative to it.
+QStringList Tree(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+QString ModalsReport(const Modals& modals) {
+    QStringList lines = modals.problems;
+    for (const Modal& modal : modals.seen)
+        lines << QStringLiteral("%1 \"%2\": %3").arg(modal.kind, modal.title, modal.text);
+    return lines.join(QStringLiteral("; "));
+}
+
+bool InChild() {
+    return qEnvironmentVariableIsSet("TST_SAVE_CHILD");
+}
+
+// Runs one test function (with its data row) of this binary in a child process.
+struct ChildRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ChildRun RunChild(const QString& function, const QProcessEnvironment& environment) {
+    QProcess child;
+    QProcessEnvironment env = environment;
+    env.insert(QStringLiteral("TST_SAVE_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    ChildRun run;
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        run.output = QStringLiteral("child did not finish\n");
+    }
+    run.output += QString::fromLocal8Bit(child.readAll());
+    if (child.exitStatus() == QProcess::NormalExit)
+        run.exitCode = child.exitCode();
+    return run;
+}
+
+} // namespace
+
+class TestSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startupFile();
+    void fileNameTyped_data();
+    void fileNameTyped();
+    void replacesExistingFile();
+    void dialogPresetWithLastPath_data();
+    void dialogPresetWithLastPath();
+    void editedOutput_data();
+    void editedOutput();
+    void emptyOutput();
+    void shortOutputWritesNothing_data();
+    void shortOutputWritesNothing();
+    void cannotCreateFile_data();
+    void cannotCreateFile();
+    void writeFailureKeepsFile_data();
+    void writeFailureKeepsFile();
+    void storesNoSettings_data();
+    void storesNoSettings();
+
+private:
+    // Clicks one of the form's buttons while the given steps deal with the windows it opens.
+    void Click(const char* button, Modals& modals);
+    // Generate, then Save with the given steps.
+    void GenerateAndSave(Modals& modals);
+    TMemo* Memo() const { return form_->findChild<TMemo*>(QStringLiteral("Memo1")); }
+    QString Path(const QString& name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestSave::initTestCase() {
+    Application->Initialize();
+    Application->SetTitle(QStringLiteral("Ondravik"));
+}
+
+void TestSave::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    form_ = std::make_unique<TForm1>();
+    form_->DoCreate();
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestSave::cleanup() {
+    form_.reset();
+    dir_.reset();
+}
+
+void TestSave::Click(const char* button, Modals& modals) {
+    auto* target = form_->findChild<TButton*>(QLatin1String(button));
+    QVERIFY(target);
+    modals.Start();
+    QTest::mouseClick(target, Qt::LeftButton);
+    modals.Stop();
+    QVERIFY2(modals.problems.isEmpty(), qPrintable(ModalsReport(modals)));
+}
+
+void TestSave::GenerateAndSave(Modals& modals) {
+    Modals none({});
+    Click("Button1", none);
+    QVERIFY2(none.seen.isEmpty(), qPrintable(ModalsReport(none)));
+    Click("Button6", modals);
+}
+
+void TestSave::startupFile() {
+    const QString path = Path(QStringLiteral("start.css"));
+    Modals modals({TypeFileName(path)});
+    GenerateAndSave(modals);
+
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen[0].kind, QStringLiteral("file dialog"));
+    QCOMPARE(modals.seen[0].filters, QStringList{QStringLiteral(".css File (*.css)")});
+    const QByteArray saved = ReadFile(path);
+    QCOMPARE(saved.size(), 246);
+    QCOMPARE(saved, kStartupFile);
+    QCOMPARE(Tree(dir_->path()), QStringList{QStringLiteral("start.css")});
+}
+
+void TestSave::fileNameTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("no extension gets .css") << "style"
+                                            << "style.css";
+    QTest::newRow(".css kept") << "style.css"
+                               << "style.css";
+    QTest::newRow("other extension kept") << "style.txt"
+                                          << "style.txt";
+    QTest::newRow("dot in a folder name only") << "a.b/style"
+                                               << "a.b/style.css";
+}
+
+void TestSave::fileNameTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("a.b")));
+
+    Modals modals({TypeFileName(Path(typed))});
+    GenerateAndSave(modals);
+
+    QCOMPARE(ReadFile(Path(saved)), kStartupFile);
+    QVERIFY(!QFileInfo::exists(Path(typed)) || typed == saved);
+}
+
+void TestSave::replacesExistingFile() {
+    const QString path = Path(QStringLiteral("old.css"));
+    WriteFile(path, QByteArray(4000, 'x'));
+
+    Modals modals({TypeFileName(path)}); // a question would show as a second window
+    GenerateAndSave(modals);
+
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(ReadFile(path), kStartupFile);
+    QCOMPARE(Tree(dir_->path()), QStringList{QStringLiteral("old.css")});
+}
+
+void TestSave::dialogPresetWithLastPath_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<int>("boxes"); // message boxes the first save shows
+
+    QTest::newRow("file written") << "first.css" << kBlock << 0;
+    QTest::newRow("nothing written, two lines")
+        << "first.css" << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 0;
+    QTest::newRow("file could not be created") << "plain/first.css" << kBlock << 1;
+}
+
+// The dialog opens empty the first time, then with the full path last confirmed in it,
+// whatever became of that save; cancelling it keeps the path and writes nothing.
+void TestSave::dialogPresetWithLastPath() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, output);
+    QFETCH(int, boxes);
+    WriteFile(Path(QStringLiteral("plain")), "a regular file, not a folder\n");
+    Memo()->setPlainText(output.join(QLatin1Char('\n')));
+    const QString path = Path(name);
+
+    QList<Modals::Step> steps = {TypeFileName(path)};
+    for (int i = 0; i < boxes; ++i)
+        steps << PressOk();
+    Modals first(steps);
+    Click("Button6", first);
+    QCOMPARE(first.seen.size(), 1 + boxes);
+    QCOMPARE(first.seen[0].nameField, QString());
+
+    const QStringList before = Tree(dir_->path());
+    for (int round = 0; round < 2; ++round) {
+        Modals again({PressEscape()});
+        Click("Button6", again);
+        QCOMPARE(again.seen.size(), 1);
+        QCOMPARE(again.seen[0].preset, path);
+        QCOMPARE(again.seen[0].nameField, QFileInfo(path).fileName());
+    }
+    QCOMPARE(Tree(dir_->path()), before);
+
+    // Enter in the preset dialog takes that path again.
+    QList<Modals::Step> enter = {PressEnter()};
+    if (boxes > 0)
+        enter << PressOk();
+    Memo()->setPlainText(kBlock.join(QLatin1Char('\n')));
+    Modals last(enter);
+    Click("Button6", last);
+    QCOMPARE(last.seen.size(), 1 + boxes);
+    if (boxes > 0)
+        QCOMPARE(last.seen[1].text, QStringLiteral("Cannot create file %1.").arg(path));
+    else
+        QCOMPARE(ReadFile(path), kStartupFile);
+}
+
+void TestSave::editedOutput_data() {
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<QByteArray>("file");
+
+    QStringList deleted = kBlock;
+    deleted.removeAt(4);
+    deleted.removeAt(0);
+    QTest::newRow("lines deleted: what stands at 2 to 10")
+        << deleted
+        << QByteArray("scrollbar-face-color:#C0C0C0;\r\n"
+                      "scrollbar-3dlight-color:#C0C0C0;\r\n"
+                      "scrollbar-darkshadow-color:#000000;\r\n"
+                      "scrollbar-shadow-color:#808080;\r\n"
+                      "scrollbar-arrow-color:#000000;\r\n"
+                      "scrollbar-track-color:#E0E0E0;\r\n"
+                      "}\r\n"
+                      "-->\r\n"
+                      "</STYLE>\r\n");
+
+    QStringList added = kBlock;
+    added.insert(11, QStringLiteral("p { color: red; }"));
+    added << QStringLiteral("more") << QStringLiteral("and more");
+    QTest::newRow("lines after 10 not saved") << added << kStartupFile;
+
+    QStringList five = kBlock.mid(0, 5);
+    QTest::newRow("five lines: 2 to 4") << five
+                                        << QByteArray("BODY {\r\n"
+                                                      "scrollbar-face-color:#C0C0C0;\r\n"
+                                                      "scrollbar-highlight-color:#FFFFFF;\r\n");
+
+    QStringList blank = kBlock;
+    blank[5].clear();
+    QByteArray blankFile = kStartupFile;
+    blankFile.replace("scrollbar-3dlight-color:#C0C0C0;", "");
+    QTest::newRow("emptied line kept") << blank << blankFile;
+
+    const QString comment =
+        QStringLiteral("/*") + QString(180, QLatin1Char('w')) + QStringLiteral("*/");
+    QStringList wide = kBlock;
+    wide[3] += comment;
+    QByteArray wideFile = kStartupFile;
+    wideFile.replace("#C0C0C0;\r\nscrollbar-h",
+                     "#C0C0C0;" + comment.toLatin1() + "\r\nscrollbar-h");
+    QTest::newRow("line wider than the area saved whole") << wide << wideFile;
+
+    QStringList chinese = kBlock;
+    chinese[2] = QStringLiteral("BODY { /* 中文 */");
+    chinese[10] = QStringLiteral("} /* €😀 */");
+    QByteArray chineseFile = kStartupFile;
+    chineseFile.replace("BODY {", "BODY { /* \xD6\xD0\xCE\xC4 */");
+    chineseFile.replace("}\r\n", "} /* \xA2\xE3\x94\x39\xFC\x36 */\r\n");
+    QTest::newRow("text beyond ASCII in GB18030") << chinese << chineseFile;
+}
+
+void TestSave::editedOutput() {
+    QFETCH(QStringList, output);
+    QFETCH(QByteArray, file);
+    const QString path = Path(QStringLiteral("edited.css"));
+
+    Modals none({});
+    Click("Button1", none);
+    Memo()->setPlainText(output.join(QLatin1Char('\n')));
+    QCoreApplication::processEvents();
+    if (QByteArray(QTest::currentDataTag()).contains("wider")) {
+        // The fixture must really wrap on screen, or the row proves nothing.
+        const QTextBlock block = Memo()->document()->findBlockByNumber(3);
+        QVERIFY(block.layout()->lineCount() > 1);
+    }
+
+    Modals modals({TypeFileName(path)});
+    Click("Button6", modals);
+    QCOMPARE(ReadFile(path), file);
+}
+
+void TestSave::emptyOutput() {
+    Modals modals({PressOk()});
+    Click("Button6", modals);
+
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen[0].kind, QStringLiteral("message box"));
+    QCOMPARE(modals.seen[0].text, QStringLiteral("请先生成CSS代码再保存。"));
+    QCOMPARE(modals.seen[0].title, QStringLiteral("错误"));
+    QCOMPARE(modals.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(Tree(dir_->path()), QStringList());
+}
+
+void TestSave::shortOutputWritesNothing_data() {
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<bool>("existing");
+
+    QTest::newRow("one line") << QStringList{kBlock[0]} << false;
+    QTest::newRow("two lines") << kBlock.mid(0, 2) << false;
+    QTest::newRow("two lines, existing file kept") << kBlock.mid(0, 2) << true;
+}
+
+void TestSave::shortOutputWritesNothing() {
+    QFETCH(QStringList, output);
+    QFETCH(bool, existing);
+    const QString path = Path(QStringLiteral("short.css"));
+    if (existing)
+        WriteFile(path, "kept\r\n");
+    const QStringList before = Tree(dir_->path());
+    Memo()->setPlainText(output.join(QLatin1Char('\n')));
+
+    Modals modals({TypeFileName(path)});
+    Click("Button6", modals);
+
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen[0].kind, QStringLiteral("file dialog"));
+    QCOMPARE(Tree(dir_->path()), before);
+    if (existing)
+        QCOMPARE(ReadFile(path), QByteArray("kept\r\n"));
+}
+
+void TestSave::cannotCreateFile_data() {
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("parent is a regular file") << "plain/style.css";
+    QTest::newRow("parent folder missing") << "missing/style.css";
+}
+
+void TestSave::cannotCreateFile() {
+    QFETCH(QString, name);
+    WriteFile(Path(QStringLiteral("plain")), "a regular file, not a folder\n");
+    const QStringList before = Tree(dir_->path());
+    const int controls = form_->findChildren<QWidget*>().size();
+    const QString path = Path(name);
+
+    Modals modals({TypeFileName(path), PressOk()});
+    GenerateAndSave(modals);
+
+    QCOMPARE(modals.seen.size(), 2);
+    QCOMPARE(modals.seen[1].kind, QStringLiteral("message box"));
+    QCOMPARE(modals.seen[1].text, QStringLiteral("Cannot create file %1.").arg(path));
+    QCOMPARE(modals.seen[1].title, QStringLiteral("Ondravik"));
+    QCOMPARE(modals.seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(Tree(dir_->path()), before);
+    QCOMPARE(form_->findChildren<QWidget*>().size(), controls); // nothing left behind
+
+    // The window goes on working: the next save succeeds.
+    const QString good = Path(QStringLiteral("good.css"));
+    Modals next({TypeFileName(good)});
+    Click("Button6", next);
+    QCOMPARE(ReadFile(good), kStartupFile);
+}
+
+void TestSave::writeFailureKeepsFile_data() {
+    QTest::addColumn<QByteArray>("existing"); // empty: no file before the save
+
+    QTest::newRow("existing file intact") << QByteArray("old rule\r\n").repeated(30);
+    QTest::newRow("no file before") << QByteArray();
+}
+
+// The write fails after the file was created: a file-size limit of 100 bytes, with the
+// limit's signal ignored, makes the write of the 246 bytes fail with EFBIG.
+void TestSave::writeFailureKeepsFile() {
+    QFETCH(QByteArray, existing);
+
+    if (InChild()) {
+        const QString path = qEnvironmentVariable("TST_SAVE_TARGET");
+        Modals none({});
+        Click("Button1", none);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        limit.rlim_cur = 100;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+        Modals modals({TypeFileName(path), PressOk()});
+        Click("Button6", modals);
+        QCOMPARE(modals.seen.size(), 2);
+        QCOMPARE(modals.seen[1].text, QStringLiteral("Stream write error."));
+        QCOMPARE(modals.seen[1].title, QStringLiteral("Ondravik"));
+        QCOMPARE(modals.seen[1].icon, QMessageBox::Critical);
+        return;
+    }
+
+    const QString path = Path(QStringLiteral("limited.css"));
+    if (!existing.isEmpty())
+        WriteFile(path, existing);
+    const QStringList before = Tree(dir_->path());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TST_SAVE_TARGET"), path);
+    const ChildRun run = RunChild(
+        QStringLiteral("writeFailureKeepsFile:%1").arg(QLatin1String(QTest::currentDataTag())),
+        env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::writeFailureKeepsFile(")),
+             qPrintable(run.output));
+
+    QCOMPARE(Tree(dir_->path()), before); // no cut-off file, no temporary file left
+    if (!existing.isEmpty())
+        QCOMPARE(ReadFile(path), existing);
+}
+
+void TestSave::storesNoSettings_data() {
+    QTest::addColumn<bool>("insideHome");
+
+    QTest::newRow("saved outside HOME") << false;
+    QTest::newRow("saved inside HOME") << true;
+}
+
+// With HOME and XDG_CONFIG_HOME fresh before the application starts, saving (and
+// cancelling the dialog once) leaves nothing under HOME but the saved file.
+void TestSave::storesNoSettings() {
+    QFETCH(bool, insideHome);
+
+    if (InChild()) {
+        const QString path = qEnvironmentVariable("TST_SAVE_TARGET");
+        Modals modals({TypeFileName(path)});
+        GenerateAndSave(modals);
+        Modals cancel({PressEscape()});
+        Click("Button6", cancel);
+        QCOMPARE(ReadFile(path), kStartupFile);
+        return;
+    }
+
+    const QString home = Path(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    const QString path =
+        insideHome ? home + QStringLiteral("/style.css") : Path(QStringLiteral("style.css"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("TST_SAVE_TARGET"), path);
+    const ChildRun run = RunChild(
+        QStringLiteral("storesNoSettings:%1").arg(QLatin1String(QTest::currentDataTag())), env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::storesNoSettings(")),
+             qPrintable(run.output));
+
+    QCOMPARE(Tree(home), insideHome ? QStringList{QStringLiteral("style.css")} : QStringList());
+    QCOMPARE(ReadFile(path), kStartupFile);
+}
+
+QTEST_MAIN(TestSave)
+#include "tst_save.moc"
