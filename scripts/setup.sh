@@ -10,6 +10,8 @@ packages=(
     fonts-arphic-uming
     # test: a real X server and the tools that drive and read it
     xvfb xauth xdotool x11-utils xclip imagemagick
+    # the close-box helper of the end-to-end tests is built against Xlib
+    libx11-dev
     # measure and package
     valgrind hyperfine dpkg-dev file desktop-file-utils appstream
 )
