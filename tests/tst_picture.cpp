@@ -19,8 +19,6 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(QPoint)
-
 namespace {
 
 // The role codes set in the distinct-colour tests: no two alike, and none equal to a
