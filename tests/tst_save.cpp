@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,21 +68,33 @@ public:
 private:
     void poll() {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
+        if (!window || !window->isVisible() || handling_.contains(window))
             return;
+        handling_.append(window);
         seen.append(Describe(window));
-        if (steps_.isEmpty())
+        // The step runs outside this timer's slot, so that the timer goes on firing and
+        // catches a window the step itself opens (a question on top of the dialog).
+        QMetaObject::invokeMethod(
+            this, [this, window, guard = QPointer<QWidget>(window)] { Handle(window, guard); },
+            Qt::QueuedConnection);
+    }
+
+    void Handle(QWidget* raw, const QPointer<QWidget>& window) {
+        if (window && steps_.isEmpty())
             problems << QStringLiteral("unexpected %1 \"%2\"")
-                            .arg(seen.last().kind, window->windowTitle());
-        else
+                            .arg(QString::fromLatin1(window->metaObject()->className()),
+                                 window->windowTitle());
+        else if (window)
             steps_.takeFirst()(window);
-        if (window->isVisible()) {
-            problems << QStringLiteral("%1 stayed open").arg(seen.last().kind);
+        if (window && window->isVisible()) {
+            problems << QStringLiteral("%1 stayed open")
+                            .arg(QString::fromLatin1(window->metaObject()->className()));
             if (auto* dialog = qobject_cast<QDialog*>(window))
                 dialog->reject();
             else
                 window->close();
         }
+        handling_.removeAll(raw);
     }
 
     static Modal Describe(QWidget* window) {
@@ -103,6 +116,7 @@ private:
     }
 
     QList<Step> steps_;
+    QList<QWidget*> handling_;
     QTimer timer_;
 };
 
@@ -221,7 +235,13 @@ ChildRun RunChild(const QString& function, const QProcessEnvironment& environmen
         child.waitForFinished();
         run.output = QStringLiteral("child did not finish\n");
     }
-    run.output += QString::fromLocal8Bit(child.readAll());
+    // The child's own verdict, without the platform's warnings, which would crowd it out
+    // of the parent's message.
+    const QStringList lines = QString::fromLocal8Bit(child.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        if (!line.startsWith(QLatin1String("QWARN")) &&
+            !line.startsWith(QLatin1String("QStandardPaths")))
+            run.output += line + QLatin1Char('\n');
     if (child.exitStatus() == QProcess::NormalExit)
         run.exitCode = child.exitCode();
     return run;
@@ -594,13 +614,13 @@ void TestSave::writeFailureKeepsFile() {
     const ChildRun run = RunChild(
         QStringLiteral("writeFailureKeepsFile:%1").arg(QLatin1String(QTest::currentDataTag())),
         env);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::writeFailureKeepsFile(")),
-             qPrintable(run.output));
 
     QCOMPARE(Tree(dir_->path()), before); // no cut-off file, no temporary file left
     if (!existing.isEmpty())
         QCOMPARE(ReadFile(path), existing);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::writeFailureKeepsFile(")),
+             qPrintable(run.output));
 }
 
 void TestSave::storesNoSettings_data() {
