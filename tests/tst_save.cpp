@@ -13,6 +13,7 @@
 #include "vcl/Button.h"
 #include "vcl/Memo.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -149,8 +150,9 @@ Modals::Step PressEscape() {
 
 Modals::Step PressOk() {
     return [](QWidget* window) {
-        if (auto* box = qobject_cast<QMessageBox*>(window))
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr)
+            QTest::mouseClick(ok, Qt::LeftButton);
     };
 }
 

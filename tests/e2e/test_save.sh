@@ -1,0 +1,48 @@
+# Saving with the real binary under X: Generate, Save, type a full path without an
+# extension into the file dialog and press Enter; the file gets ".css" and holds exactly
+# the nine lines of the BODY rule with CR LF, and nothing else is left under HOME.
+source "$(dirname "$0")/lib.sh"
+e2e_start
+
+out="$E2E_TMP/out"
+mkdir -p "$out"
+printf '%s\r\n' \
+    'BODY {' \
+    'scrollbar-face-color:#C0C0C0;' \
+    'scrollbar-highlight-color:#FFFFFF;' \
+    'scrollbar-3dlight-color:#C0C0C0;' \
+    'scrollbar-darkshadow-color:#000000;' \
+    'scrollbar-shadow-color:#808080;' \
+    'scrollbar-arrow-color:#000000;' \
+    'scrollbar-track-color:#E0E0E0;' \
+    '}' >"$E2E_TMP/expected.css"
+e2e_expect_eq "$(stat -c %s "$E2E_TMP/expected.css")" 246 "size of the expected text"
+
+e2e_click 366 20 # Generate
+e2e_click 366 76 # Save
+
+dialog=$(e2e_wait_window 'Save As')
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+e2e_settle
+xdotool type --delay 20 "$out/style"
+e2e_keys Return
+
+for _ in $(seq 100); do
+    [ -s "$out/style.css" ] && break
+    sleep 0.05
+done
+[ -f "$out/style.css" ] || e2e_fail "no file saved: $(ls -A "$out") $(cat "$E2E_TMP/app.log")"
+e2e_expect_eq "$(ls -A "$out")" "style.css" "files in the target folder"
+e2e_expect_eq "$(stat -c %s "$out/style.css")" 246 "size of the saved file"
+e2e_expect_eq "$(sha256sum <"$out/style.css")" "$(sha256sum <"$E2E_TMP/expected.css")" "bytes"
+e2e_expect_eq "$(od -An -tx1 -N3 "$out/style.css" | tr -d ' ')" "424f44" "first bytes (no BOM)"
+e2e_expect_eq "$(tail -c2 "$out/style.css" | od -An -tx1 | tr -d ' ')" "0d0a" "last bytes"
+
+# The dialog has gone and the window takes the next command: Exit ends the program.
+e2e_expect_eq "$(xdotool search --onlyvisible --name '^Save As$' | wc -l)" 0 "dialogs left open"
+e2e_click 366 160 # Exit
+e2e_expect_exit 0
+
+leftovers=$(find "$HOME" -mindepth 1 -type f)
+e2e_expect_eq "$leftovers" "" "files the program left under HOME"
+echo "save: passed"
