@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <iconv.h>
 
 QByteArray EncodeGB18030(const QString& text) {
