@@ -1,9 +1,57 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Ondravik with its tests and runs every test.
-set -euo pipefail
+# Installs what is missing, builds Ondravik with its tests and runs every test, in three
+# passes:
+#   1. the test build (build/test): every Qt Test program and end-to-end script;
+#   2. the same suite again in a sanitizer build (build/asan): AddressSanitizer with
+#      LeakSanitizer and UndefinedBehaviorSanitizer, where any finding fails the test;
+#   3. the package (scripts/test_package.sh): a Release build packed as a .deb,
+#      installed, started from /usr/bin under Xvfb, and removed again (needs root or sudo).
+# Every pass runs even when an earlier one failed; the status says whether all passed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
-scripts/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j2
+scripts/setup.sh || exit 1
+
+failed=()
+pass() {
+    local name=$1
+    shift
+    echo "=== $name"
+    local start=$SECONDS
+    if "$@"; then
+        echo "=== $name: passed in $((SECONDS - start)) s"
+    else
+        echo "=== $name: FAILED after $((SECONDS - start)) s"
+        failed+=("$name")
+    fi
+}
+
+suite() {
+    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        >/dev/null &&
+        cmake --build build/test &&
+        ctest --test-dir build/test --output-on-failure -j2
+}
+
+# Leaks are errors, undefined behaviour halts at once, and only the leaks listed (with
+# their reasons) in cmake/lsan.supp are let through.
+sanitized_suite() {
+    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        -DONDRAVIK_SANITIZE=ON -DONDRAVIK_BENCH=OFF >/dev/null &&
+        cmake --build build/asan &&
+        ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
+            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+            LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp \
+            ctest --test-dir build/asan --output-on-failure -j2
+}
+
+pass "tests" suite
+pass "tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized_suite
+pass "package" scripts/test_package.sh
+
+echo "=== all passes done in $SECONDS s"
+if ((${#failed[@]})); then
+    printf 'FAILED: %s\n' "${failed[@]}"
+    exit 1
+fi
