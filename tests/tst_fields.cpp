@@ -3,6 +3,7 @@
 // alert), how a complete code recolours the picture while it is typed, that a refused key
 // which changed nothing leaves nothing to undo in another field, and the start-up fill.
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Edit.h"
@@ -13,10 +14,8 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QInputMethodEvent>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -27,36 +26,18 @@ const QHash<QString, QPoint> RolePoint = {
     {"EditTrack", {50, 120}},
 };
 
-// While it lives, closes every modal window that comes up and remembers its class: a
-// colour dialog is confirmed with the given colour, anything else is rejected.
-class ModalWatch : public QObject {
-public:
-    explicit ModalWatch(const QColor& color = Qt::black) : color_(color) {
-        timer_.callOnTimeout(this, &ModalWatch::Poll);
-        timer_.start(5);
-    }
-    QStringList Seen() const { return seen_; }
-
-private:
-    void Poll() {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!modal || modal == answered_)
-            return;
-        answered_ = modal;
-        seen_ << modal->metaObject()->className();
-        if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
-            dialog->setCurrentColor(color_);
+// Closes a modal window: a colour dialog is confirmed with the given colour, any other
+// dialog is rejected.
+ModalAnswerer::Answer PickOrReject(const QColor& color = Qt::black) {
+    return [color](QWidget* window) {
+        if (auto* dialog = qobject_cast<QColorDialog*>(window)) {
+            dialog->setCurrentColor(color);
             dialog->accept();
-        } else {
+        } else if (auto* modal = qobject_cast<QDialog*>(window)) {
             modal->reject();
         }
-    }
-
-    QColor color_;
-    QTimer timer_;
-    QPointer<QDialog> answered_;
-    QStringList seen_;
-};
+    };
+}
 
 // Sends one step of a key script to a field: "<BS>", "<ESC>", "<HOME>", "<END>",
 // "<C-x>" for Ctrl+letter, "<C-BS>", "<IME:text>" for text an input method commits, and
@@ -86,7 +67,7 @@ void Send(TEdit* edit, const QString& step) {
 
 } // namespace
 
-class TestFields : public QObject {
+class TestFields : public FormTestCase {
     Q_OBJECT
 
 private slots:
@@ -101,14 +82,10 @@ private slots:
     void startupFill();
 
 private:
-    TEdit* Field(const QString& name) { return form_->findChild<TEdit*>(name); }
     // The colour the role's picture shows, as a code.
     QString Shown(const QString& field) {
-        const QRgb rgb = form_->grab().toImage().pixel(RolePoint.value(field));
-        return QColor(rgb).name().mid(1).toUpper();
+        return QColor(Pixel(RolePoint.value(field))).name().mid(1).toUpper();
     }
-
-    TForm1* form_ = nullptr;
 };
 
 void TestFields::initTestCase() {
@@ -116,15 +93,11 @@ void TestFields::initTestCase() {
 }
 
 void TestFields::init() {
-    form_ = new TForm1;
-    form_->DoCreate();
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    OpenForm();
 }
 
 void TestFields::cleanup() {
-    delete form_;
-    form_ = nullptr;
+    CloseForm();
 }
 
 // A field holding a text with the caret at the end and nothing selected, then a key
@@ -232,7 +205,7 @@ void TestFields::keys() {
     }();
 
     {
-        ModalWatch watch;
+        ModalAnswerer watch(PickOrReject());
         for (const QString& step : script)
             Send(edit, step);
         QApplication::processEvents();
@@ -282,7 +255,7 @@ void TestFields::refusedKeyWithoutChangeLeavesNothingPending() {
 
     TEdit* arrow = Field("EditArrow");
     if (pick) {
-        ModalWatch watch(QColor(0x11, 0x22, 0x33));
+        ModalAnswerer watch(PickOrReject(QColor(0x11, 0x22, 0x33)));
         QTest::mouseClick(form_, Qt::LeftButton, {}, QPoint(56, 60));
         QCOMPARE(watch.Seen(), QStringList{"QColorDialog"});
         QCOMPARE(arrow->Text(), QString("112233"));

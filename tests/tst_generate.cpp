@@ -2,6 +2,7 @@
 // and message boxes: the CSS block byte for byte, the check for incomplete fields, the
 // clipboard's text, the About and Hint boxes, and Exit.
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
@@ -11,11 +12,8 @@
 
 #include <QClipboard>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
-
-#include <memory>
 
 namespace {
 
@@ -46,36 +44,6 @@ QByteArray WithCrLf(const QStringList& lines) {
         bytes += line.toUtf8() + "\r\n";
     return bytes;
 }
-
-// Records the next modal message box while it is up, then dismisses it with OK.
-class BoxWatcher : public QObject {
-public:
-    BoxWatcher() { timer_ = startTimer(5); }
-
-    bool shown = false;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-
-protected:
-    void timerEvent(QTimerEvent*) override {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || shown)
-            return;
-        shown = true;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        modality = box->windowModality();
-        killTimer(timer_);
-        box->button(QMessageBox::Ok)->click();
-    }
-
-private:
-    int timer_ = 0;
-};
 
 // Everything a command could change that the user can see, to compare before and after.
 struct Snapshot {
@@ -119,7 +87,6 @@ private slots:
     void exit();
 
 private:
-    static std::unique_ptr<TForm1> ShownForm();
     // Replaces a field's text as a user does: Tab selects it all, Backspace, then the keys.
     static void Retype(TEdit* edit, const QString& text);
     // Pastes text over a field's whole text with Ctrl+V.
@@ -131,16 +98,6 @@ private:
 void TestGenerate::initTestCase() {
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Ondravik"));
-}
-
-std::unique_ptr<TForm1> TestGenerate::ShownForm() {
-    auto form = std::make_unique<TForm1>();
-    form->DoCreate();
-    form->Show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        qWarning("the window did not become active");
-    return form;
 }
 
 void TestGenerate::Retype(TEdit* edit, const QString& text) {

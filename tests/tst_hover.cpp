@@ -3,15 +3,13 @@
 // button (which keep every event for the part they went down on) and the right and
 // middle buttons (which hold nothing).
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Edit.h"
 #include "vcl/Label.h"
 
-#include <QColorDialog>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -24,37 +22,9 @@ const QList<QPair<QString, QString>> RoleCodes = {
     {"EditTrack", "654321"},
 };
 
-// While it lives, answers every colour dialog that comes up: notes the colour it was
-// preset with and confirms the given colour.
-class ColorDialogAnswer : public QObject {
-public:
-    explicit ColorDialogAnswer(const QColor& answer) : answer_(answer) {
-        timer_.callOnTimeout(this, &ColorDialogAnswer::Poll);
-        timer_.start(5);
-    }
-    int Opened() const { return presets_.size(); }
-    QColor Preset() const { return presets_.value(0); }
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == answered_)
-            return;
-        answered_ = dialog;
-        presets_ << dialog->currentColor();
-        dialog->setCurrentColor(answer_);
-        dialog->accept();
-    }
-
-    QColor answer_;
-    QTimer timer_;
-    QPointer<QColorDialog> answered_;
-    QList<QColor> presets_;
-};
-
 } // namespace
 
-class TestHover : public QObject {
+class TestHover : public FormTestCase {
     Q_OBJECT
 
 private slots:
@@ -74,9 +44,6 @@ private:
     // The highlighted label's name, "" when none; fails when more than one is highlighted
     // or a label shows any colour but the two.
     QString Highlighted();
-    TEdit* Field(const QString& name) { return form_->findChild<TEdit*>(name); }
-
-    TForm1* form_ = nullptr;
 };
 
 void TestHover::initTestCase() {
@@ -84,18 +51,14 @@ void TestHover::initTestCase() {
 }
 
 void TestHover::init() {
-    form_ = new TForm1;
-    form_->DoCreate();
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    OpenForm();
     // Start every case from outside the window, so the first move is a real move.
     QCursor::setPos(form_->mapToGlobal(QPoint(-50, -50)));
     QApplication::processEvents();
 }
 
 void TestHover::cleanup() {
-    delete form_;
-    form_ = nullptr;
+    CloseForm();
 }
 
 QString TestHover::Highlighted() {
@@ -216,7 +179,7 @@ void TestHover::pick() {
     for (const auto& [name, code] : RoleCodes)
         Field(name)->SetText(code);
     const QColor marker(0x0A, 0x0B, 0x0C);
-    ColorDialogAnswer answer(marker);
+    ColorDialogAnswer answer(Confirm(marker));
 
     QTest::mousePress(form_, button, {}, press);
     QTest::mouseMove(form_, (press + release) / 2);
@@ -279,7 +242,7 @@ void TestHover::leftDragKeepsHighlight() {
     }
     // Released over the window background, so no dialog opens and the next move is free.
     {
-        ColorDialogAnswer answer(Qt::black);
+        ColorDialogAnswer answer(Confirm(Qt::black));
         QTest::mouseRelease(form_, Qt::LeftButton, {}, QPoint(110, 120));
     }
     QTest::mouseMove(form_, QPoint(100, 50));

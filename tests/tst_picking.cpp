@@ -8,6 +8,7 @@
 // was seeded with. The seed is a Qt settings file with custom colours, which must not be
 // read either.
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Edit.h"
@@ -16,16 +17,13 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDirIterator>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,52 +31,6 @@ namespace {
 
 const char* const ChildFlag = "ONDRAVIK_PICKING_CHILD";
 const QColor SeededCustom(0x12, 0x34, 0x56);
-
-using DialogStep = std::function<void(QColorDialog*)>;
-
-// While it lives, answers the colour dialogs that come up, one step per opening, in
-// order; an opening beyond the steps is cancelled. Notes the colour each opened with.
-class DialogScript : public QObject {
-public:
-    explicit DialogScript(QList<DialogStep> steps) : steps_(std::move(steps)) {
-        timer_.callOnTimeout(this, &DialogScript::Poll);
-        timer_.start(5);
-    }
-    int Opened() const { return presets_.size(); }
-    QColor Preset(int i = 0) const { return presets_.value(i); }
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == answered_)
-            return;
-        answered_ = dialog;
-        presets_ << dialog->currentColor();
-        if (presets_.size() <= steps_.size())
-            steps_[presets_.size() - 1](dialog);
-        else
-            dialog->reject();
-    }
-
-    QList<DialogStep> steps_;
-    QTimer timer_;
-    QPointer<QColorDialog> answered_;
-    QList<QColor> presets_;
-};
-
-DialogStep Confirm(const QColor& color) {
-    return [color](QColorDialog* dialog) {
-        dialog->setCurrentColor(color);
-        dialog->accept();
-    };
-}
-
-DialogStep Cancel(const QColor& color = Qt::magenta) {
-    return [color](QColorDialog* dialog) {
-        dialog->setCurrentColor(color);
-        dialog->reject();
-    };
-}
 
 // Adds a colour to the custom colours with the dialog's own button, as a user does.
 void AddCustom(QColorDialog* dialog, const QColor& color) {
@@ -105,7 +57,7 @@ TColor ToTColor(const QColor& c) {
 
 } // namespace
 
-class TestPicking : public QObject {
+class TestPicking : public FormTestCase {
     Q_OBJECT
 
 private slots:
@@ -123,13 +75,8 @@ private slots:
     void customColors();
 
 private:
-    TEdit* Field(const QString& name) { return form_->findChild<TEdit*>(name); }
-    TShape* Shape(const QString& name) { return form_->findChild<TShape*>(name); }
-    QRgb Pixel(QPoint p) { return form_->grab().toImage().pixel(p) & 0xFFFFFF; }
     // Every field's text and every shape's fill and the glyph's colour, to compare.
     QStringList State();
-
-    TForm1* form_ = nullptr;
 };
 
 void TestPicking::initTestCase() {
@@ -138,15 +85,11 @@ void TestPicking::initTestCase() {
 }
 
 void TestPicking::init() {
-    form_ = new TForm1;
-    form_->DoCreate();
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    OpenForm();
 }
 
 void TestPicking::cleanup() {
-    delete form_;
-    form_ = nullptr;
+    CloseForm();
 }
 
 QStringList TestPicking::State() {
@@ -166,10 +109,10 @@ void TestPicking::seededSettingsAreNotRead() {
     QCOMPARE(seeded.value("Qt/customColors/0").toUInt(), SeededCustom.rgb());
 
     QVERIFY(!CustomColors().contains(SeededCustom));
-    DialogScript script({[](QColorDialog* dialog) {
+    ColorDialogAnswer script(InTurn({[](QColorDialog* dialog) {
         QVERIFY(!CustomColors().contains(SeededCustom));
         dialog->reject();
-    }});
+    }}));
     QTest::mouseClick(form_, Qt::LeftButton, {}, QPoint(30, 30));
     QCOMPARE(script.Opened(), 1);
 }
@@ -214,7 +157,7 @@ void TestPicking::confirm() {
 
     const QStringList before = State();
     const QColor chosen(0x1A, 0x2B, 0x3C);
-    DialogScript script({Confirm(chosen)});
+    ColorDialogAnswer script(InTurn({Confirm(chosen)}));
     QTest::mouseClick(form_, button, {}, point);
 
     QCOMPARE(script.Opened(), 1);
@@ -254,7 +197,7 @@ void TestPicking::cancel() {
     QFETCH(QPoint, point);
     Field("EditArrow")->SetText("405060");
     const QStringList before = State();
-    DialogScript script({Cancel(QColor(0x99, 0x00, 0x99))});
+    ColorDialogAnswer script(InTurn({Cancel(QColor(0x99, 0x00, 0x99))}));
     QTest::mouseClick(form_, Qt::LeftButton, {}, point);
     QCOMPARE(script.Opened(), 1);
     QCOMPARE(State(), before);
@@ -287,7 +230,7 @@ void TestPicking::confirmRewritesField() {
 
     Field(field)->SetText(text);
     const QColor current = QColor(Pixel(point));
-    DialogScript script({[](QColorDialog* dialog) { dialog->accept(); }});
+    ColorDialogAnswer script(InTurn({[](QColorDialog* dialog) { dialog->accept(); }}));
     QTest::mouseClick(form_, Qt::LeftButton, {}, point);
     QCOMPARE(script.Opened(), 1);
     QCOMPARE(script.Preset(), current);
@@ -301,7 +244,7 @@ void TestPicking::customColors() {
     const QColor lost(0x11, 0x22, 0x33), kept(0x44, 0x55, 0x66);
     QList<QList<QColor>> seen;
     // Each opening notes the custom colours it offers, may define one, then ends.
-    auto opening = [&seen](const QColor& define, bool confirm) -> DialogStep {
+    auto opening = [&seen](const QColor& define, bool confirm) -> ColorStep {
         return [&seen, define, confirm](QColorDialog* dialog) {
             seen << CustomColors();
             if (define.isValid())
@@ -309,13 +252,13 @@ void TestPicking::customColors() {
             confirm ? dialog->accept() : dialog->reject();
         };
     };
-    DialogScript script({
+    ColorDialogAnswer script(InTurn({
         opening(lost, false),
         opening(kept, true),
         opening(lost, false),
         opening(QColor(), false),
         opening(QColor(), true),
-    });
+    }));
     const QPoint parts[] = {{30, 30}, {56, 60}, {50, 120}, {100, 200}, {12, 12}};
     for (const QPoint& part : parts)
         QTest::mouseClick(form_, Qt::LeftButton, {}, part);

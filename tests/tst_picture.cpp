@@ -3,6 +3,7 @@
 // it, the track between the blocks with its outline, the arrow glyph, and how the picture
 // follows a colour change, repainting only the parts of the changed role.
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Edit.h"
@@ -11,13 +12,9 @@
 #include "vcl/PaintBox.h"
 #include "vcl/Shape.h"
 
-#include <QColorDialog>
 #include <QHash>
 #include <QPaintEvent>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -52,24 +49,9 @@ private:
     QHash<QString, int> counts_;
 };
 
-// Answers the next colour dialog with the given colour once it is up.
-void ConfirmNextColorDialog(const QColor& color) {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [attempt, color] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, *attempt);
-            return;
-        }
-        dialog->setCurrentColor(color);
-        dialog->accept();
-    };
-    QTimer::singleShot(0, *attempt);
-}
-
 } // namespace
 
-class TestPicture : public QObject {
+class TestPicture : public FormTestCase {
     Q_OBJECT
 
 private slots:
@@ -85,12 +67,6 @@ private slots:
     void partialCodeKeepsPicture();
     void changeRepaintsOnlyItsRole_data();
     void changeRepaintsOnlyItsRole();
-
-private:
-    QRgb Pixel(QPoint p) { return form_->grab().toImage().pixel(p) & 0xFFFFFF; }
-    TEdit* Field(const QString& name) { return form_->findChild<TEdit*>(name); }
-
-    TForm1* form_ = nullptr;
 };
 
 void TestPicture::initTestCase() {
@@ -98,15 +74,11 @@ void TestPicture::initTestCase() {
 }
 
 void TestPicture::init() {
-    form_ = new TForm1;
-    form_->DoCreate();
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    OpenForm();
 }
 
 void TestPicture::cleanup() {
-    delete form_;
-    form_ = nullptr;
+    CloseForm();
 }
 
 // Window points and the colour drawn there right after start-up.
@@ -206,13 +178,13 @@ void TestPicture::bandsFollowTheirRole() {
 }
 
 void TestPicture::pickRecoloursPicture() {
-    ConfirmNextColorDialog(QColor(0x12, 0x34, 0x56));
+    ColorDialogAnswer answer(
+        InTurn({Confirm(QColor(0x12, 0x34, 0x56)), Confirm(QColor(0xAB, 0xCD, 0xEF))}));
     QTest::mouseClick(form_, Qt::LeftButton, {}, QPoint(100, 200)); // thumb's darkshadow
     QCOMPARE(Pixel(QPoint(100, 50)), QRgb(0x123456));
     QCOMPARE(Pixel(QPoint(100, 200)), QRgb(0x123456));
     QCOMPARE(Field("EditDshadow")->Text(), QString("123456"));
 
-    ConfirmNextColorDialog(QColor(0xAB, 0xCD, 0xEF));
     QTest::mouseClick(form_, Qt::LeftButton, {}, QPoint(56, 60)); // the glyph
     QCOMPARE(Pixel(QPoint(56, 60)), QRgb(0xABCDEF));
     QCOMPARE(Pixel(QPoint(46, 46)), QRgb(0xC0C0C0)); // the face beside it is untouched

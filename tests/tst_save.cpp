@@ -8,6 +8,7 @@
 // application object exists): the test runs this binary again for just that test
 // function, with TST_SAVE_CHILD set, and the function then plays the child's part.
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -55,32 +55,29 @@ class Modals : public QObject {
 public:
     using Step = std::function<void(QWidget*)>;
 
-    explicit Modals(QList<Step> steps) : steps_(std::move(steps)) {
-        connect(&timer_, &QTimer::timeout, this, &Modals::poll);
+    explicit Modals(QList<Step> steps)
+        : steps_(std::move(steps)), answerer_([this](QWidget* window) { Take(window); }, 10) {
+        answerer_.Stop();
     }
 
     // Watches for modal windows while an action runs.
-    void Start() { timer_.start(10); }
-    void Stop() { timer_.stop(); }
+    void Start() { answerer_.Start(); }
+    void Stop() { answerer_.Stop(); }
 
     QList<Modal> seen;
     QStringList problems;
 
 private:
-    void poll() {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible() || handling_.contains(window))
-            return;
-        handling_.append(window);
+    void Take(QWidget* window) {
         seen.append(Describe(window));
-        // The step runs outside this timer's slot, so that the timer goes on firing and
-        // catches a window the step itself opens (a question on top of the dialog).
+        // The step runs outside the answerer's timer slot, so that the timer goes on firing
+        // and catches a window the step itself opens (a question on top of the dialog).
         QMetaObject::invokeMethod(
-            this, [this, window, guard = QPointer<QWidget>(window)] { Handle(window, guard); },
+            this, [this, guard = QPointer<QWidget>(window)] { Handle(guard); },
             Qt::QueuedConnection);
     }
 
-    void Handle(QWidget* raw, const QPointer<QWidget>& window) {
+    void Handle(const QPointer<QWidget>& window) {
         if (window && steps_.isEmpty())
             problems << QStringLiteral("unexpected %1 \"%2\"")
                             .arg(QString::fromLatin1(window->metaObject()->className()),
@@ -95,7 +92,6 @@ private:
             else
                 window->close();
         }
-        handling_.removeAll(raw);
     }
 
     static Modal Describe(QWidget* window) {
@@ -117,8 +113,7 @@ private:
     }
 
     QList<Step> steps_;
-    QList<QWidget*> handling_;
-    QTimer timer_;
+    ModalAnswerer answerer_;
 };
 
 // Types a name into the file dialog's name field, as a user does, and presses Enter.
@@ -251,7 +246,7 @@ ChildRun RunChild(const QString& function, const QProcessEnvironment& environmen
 
 } // namespace
 
-class TestSave : public QObject {
+class TestSave : public FormTestCase {
     Q_OBJECT
 
 private slots:
@@ -285,7 +280,6 @@ private:
     TMemo* Memo() const { return form_->findChild<TMemo*>(QStringLiteral("Memo1")); }
     QString Path(const QString& name) const { return dir_->filePath(name); }
 
-    std::unique_ptr<TForm1> form_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -297,14 +291,11 @@ void TestSave::initTestCase() {
 void TestSave::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    form_ = std::make_unique<TForm1>();
-    form_->DoCreate();
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    OpenForm();
 }
 
 void TestSave::cleanup() {
-    form_.reset();
+    CloseForm();
     dir_.reset();
 }
 

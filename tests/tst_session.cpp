@@ -6,6 +6,7 @@
 // The session is seeded; set ONDRAVIK_SESSION_SEED to replay another one. Every failure
 // names the seed and the event.
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Edit.h"
@@ -15,10 +16,8 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QInputMethodEvent>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -58,35 +57,10 @@ TColor ColorOfCode(const QString& code) {
     return TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
 }
 
-// Answers every colour dialog with what the session decided for it.
-class DialogAnswer : public QObject {
-public:
-    DialogAnswer() {
-        timer_.callOnTimeout(this, &DialogAnswer::Poll);
-        timer_.start(1);
-    }
-    void Set(bool confirm, const QColor& color) {
-        confirm_ = confirm;
-        color_ = color;
-    }
-    int Opened() const { return opened_; }
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == answered_)
-            return;
-        answered_ = dialog;
-        ++opened_;
-        dialog->setCurrentColor(color_);
-        confirm_ ? dialog->accept() : dialog->reject();
-    }
-
-    QTimer timer_;
-    QPointer<QColorDialog> answered_;
-    bool confirm_ = false;
-    QColor color_;
-    int opened_ = 0;
+// What the session decided for the next colour dialog.
+struct NextAnswer {
+    bool confirm = false;
+    QColor color;
 };
 
 } // namespace
@@ -110,10 +84,14 @@ void TestSession::randomSession() {
     QRandomGenerator random(seed);
 
     TForm1 form;
-    form.DoCreate();
-    form.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    DialogAnswer answer;
+    QVERIFY(CreateAndShow(form));
+    NextAnswer next;
+    ColorDialogAnswer answer(
+        [&next](QColorDialog* dialog) {
+            dialog->setCurrentColor(next.color);
+            next.confirm ? dialog->accept() : dialog->reject();
+        },
+        1);
 
     TEdit* edits[RoleCount];
     QString text[RoleCount];     // what each field must hold
@@ -223,7 +201,7 @@ void TestSession::randomSession() {
             const Qt::MouseButton button = buttons[random.bounded(3)];
             what = QStringLiteral("pick %1 %2")
                        .arg(confirm ? "confirmed" : "cancelled", chosen.name());
-            answer.Set(confirm, chosen);
+            next = {confirm, chosen};
             const int opened = answer.Opened();
             QTest::mouseClick(&form, button, {}, Roles[r].point);
             QVERIFY2(

@@ -2,6 +2,7 @@
 // keyboard's way through it, the state it starts in, and how an error escaping a handler
 // is shown while the window carries on.
 
+#include "FormTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
@@ -15,12 +16,9 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -73,36 +71,6 @@ const Control Controls[] = {
 // The Song-style faces the window font "宋体" may be mapped to on this system.
 const QStringList SongFaces = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")};
 
-// Records the next modal message box while it is up, then dismisses it with OK.
-class BoxWatcher : public QObject {
-public:
-    BoxWatcher() { timer_ = startTimer(5); }
-
-    bool shown = false;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-
-protected:
-    void timerEvent(QTimerEvent*) override {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || shown)
-            return;
-        shown = true;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        modality = box->windowModality();
-        killTimer(timer_);
-        box->button(QMessageBox::Ok)->click();
-    }
-
-private:
-    int timer_ = 0;
-};
-
 // A handler of some other window that fails halfway, as a save to a bad place does.
 class FailingHandler : public QObject {
 public:
@@ -143,25 +111,11 @@ private slots:
     void windowIcon();
     void errorDisplay_data();
     void errorDisplay();
-
-private:
-    // A window as the program shows it: built, created, shown and active.
-    static std::unique_ptr<TForm1> ShownForm();
 };
 
 void TestWindow::initTestCase() {
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Ondravik"));
-}
-
-std::unique_ptr<TForm1> TestWindow::ShownForm() {
-    auto form = std::make_unique<TForm1>();
-    form->DoCreate();
-    form->Show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        qWarning("the window did not become active");
-    return form;
 }
 
 void TestWindow::layout_data() {
