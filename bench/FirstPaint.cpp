@@ -39,8 +39,7 @@ public:
         if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == window_) {
             seen_ = true;
-            QMetaObject::invokeMethod(this, &FirstPaintFilter::ReportAndQuit,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &FirstPaintFilter::ReportAndQuit, Qt::QueuedConnection);
         }
         return false;
     }

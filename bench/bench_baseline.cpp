@@ -22,9 +22,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), QColor(fill_));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(fill_)); }
 
 private:
     QRgb fill_;
@@ -52,18 +50,19 @@ int main(int argc, char** argv) {
         Box box;
         QRgb fill;
     } rectangles[] = {
-        {{7, 8, 98, 321}, 0xE0E0E0},   {{8, 9, 97, 97}, 0x000000},
-        {{8, 9, 89, 89}, 0xC0C0C0},    {{16, 17, 81, 81}, 0x808080},
-        {{16, 17, 73, 73}, 0xFFFFFF},  {{24, 25, 65, 65}, 0xC0C0C0},
-        {{8, 137, 97, 193}, 0x000000}, {{8, 137, 89, 185}, 0xC0C0C0},
+        {{7, 8, 98, 321}, 0xE0E0E0},    {{8, 9, 97, 97}, 0x000000},
+        {{8, 9, 89, 89}, 0xC0C0C0},     {{16, 17, 81, 81}, 0x808080},
+        {{16, 17, 73, 73}, 0xFFFFFF},   {{24, 25, 65, 65}, 0xC0C0C0},
+        {{8, 137, 97, 193}, 0x000000},  {{8, 137, 89, 185}, 0xC0C0C0},
         {{16, 145, 81, 177}, 0x808080}, {{16, 145, 73, 169}, 0xFFFFFF},
         {{24, 153, 65, 161}, 0xC0C0C0},
     };
     for (const auto& r : rectangles)
         new Rectangle(&window, QRect(r.box.x, r.box.y, r.box.w, r.box.h), r.fill);
 
-    const char16_t* captions[] = {u"表面颜色： #", u"箭头颜色： #", u"高亮颜色： #", u"高亮颜色2  #",
-                                  u"阴影颜色： #", u"阴影颜色2  #", u"滑道颜色： #"};
+    const char16_t* captions[] = {u"表面颜色： #", u"箭头颜色： #", u"高亮颜色： #",
+                                  u"高亮颜色2  #", u"阴影颜色： #", u"阴影颜色2  #",
+                                  u"滑道颜色： #"};
     for (int i = 0; i < 7; ++i) {
         auto* label = new QLabel(QString::fromUtf16(captions[i]), &window);
         label->setGeometry(116, 12 + 24 * i, 72, 12);

@@ -62,9 +62,7 @@ long long Area(const QRegion& region) {
 
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(QWidget* window) : window_(window) {
-        qApp->installEventFilter(this);
-    }
+    explicit PaintRecorder(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
 
     void Reset() {
         widgets_.clear();
@@ -88,8 +86,8 @@ public:
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() != window_)
             return false;
-        const QString name =
-            widget->objectName().isEmpty() ? widget->metaObject()->className() : widget->objectName();
+        const QString name = widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                            : widget->objectName();
         if (!widgets_.contains(name))
             widgets_.append(name);
         const QRegion painted = static_cast<QPaintEvent*>(event)->region();
