@@ -67,9 +67,10 @@ TShiftState ShiftStateOf(const QMouseEvent* event) {
 
 void TForm::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !capture_) {
+        // Graphic controls (labels too) and the bare form hold the events; a press over
+        // any other control went to that control, never here.
         QWidget* target = Target(event->position().toPoint());
-        if (target == this || qobject_cast<TGraphicControl*>(target) ||
-            target->testAttribute(Qt::WA_TransparentForMouseEvents))
+        if (target == this || target->testAttribute(Qt::WA_TransparentForMouseEvents))
             capture_ = target;
     }
 }

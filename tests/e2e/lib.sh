@@ -157,3 +157,21 @@ e2e_region_hash() {
 e2e_window_shown() {
     [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]
 }
+
+# The CSS block Generate writes with the start-up codes: 13 lines, each ended by CR LF.
+e2e_startup_block() {
+    printf '%s\r\n' \
+        '<STYLE type="text/css">' \
+        '<!--' \
+        'BODY {' \
+        'scrollbar-face-color:#C0C0C0;' \
+        'scrollbar-highlight-color:#FFFFFF;' \
+        'scrollbar-3dlight-color:#C0C0C0;' \
+        'scrollbar-darkshadow-color:#000000;' \
+        'scrollbar-shadow-color:#808080;' \
+        'scrollbar-arrow-color:#000000;' \
+        'scrollbar-track-color:#E0E0E0;' \
+        '}' \
+        '-->' \
+        '</STYLE>'
+}

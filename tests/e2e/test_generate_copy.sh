@@ -7,20 +7,7 @@ e2e_start
 e2e_click 366 20 # Generate
 e2e_click 366 48 # Copy
 
-expected=$(printf '%s\r\n' \
-    '<STYLE type="text/css">' \
-    '<!--' \
-    'BODY {' \
-    'scrollbar-face-color:#C0C0C0;' \
-    'scrollbar-highlight-color:#FFFFFF;' \
-    'scrollbar-3dlight-color:#C0C0C0;' \
-    'scrollbar-darkshadow-color:#000000;' \
-    'scrollbar-shadow-color:#808080;' \
-    'scrollbar-arrow-color:#000000;' \
-    'scrollbar-track-color:#E0E0E0;' \
-    '}' \
-    '-->' \
-    '</STYLE>' | od -An -tx1)
+expected=$(e2e_startup_block | od -An -tx1)
 actual=$(e2e_clipboard | od -An -tx1)
 e2e_expect_eq "$actual" "$expected" "clipboard bytes"
 

@@ -6,16 +6,8 @@ e2e_start
 
 out="$E2E_TMP/out"
 mkdir -p "$out"
-printf '%s\r\n' \
-    'BODY {' \
-    'scrollbar-face-color:#C0C0C0;' \
-    'scrollbar-highlight-color:#FFFFFF;' \
-    'scrollbar-3dlight-color:#C0C0C0;' \
-    'scrollbar-darkshadow-color:#000000;' \
-    'scrollbar-shadow-color:#808080;' \
-    'scrollbar-arrow-color:#000000;' \
-    'scrollbar-track-color:#E0E0E0;' \
-    '}' >"$E2E_TMP/expected.css"
+# The BODY rule: lines 2 to 10 of the block.
+e2e_startup_block | sed -n '3,11p' >"$E2E_TMP/expected.css"
 e2e_expect_eq "$(stat -c %s "$E2E_TMP/expected.css")" 246 "size of the expected text"
 
 e2e_click 366 20 # Generate
