@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "vcl/Clipbrd.h"
 #include "vcl/Exceptions.h"
 #include "vcl/Sound.h"
 #include "vcl/SysUtils.h"
@@ -37,6 +38,49 @@ TColor CodeToColor(const QString& Code) {
     return blue + green + red;
 }
 
+QString ModernCSS(const QString& Face, const QString& Arrow, const QString& HLight,
+                  const QString& Light3D, const QString& Shadow, const QString& DShadow,
+                  const QString& Track) {
+    // An arrow button's glyph: a triangle in the arrow colour, centred in the 14 x 14
+    // inside of the button's border.
+    const auto glyph = [&Arrow](const char* part, const char* path) {
+        return QStringLiteral("::-webkit-scrollbar-button:") + QLatin1String(part) +
+               QStringLiteral(
+                   " { background-image: url(\"data:image/svg+xml,<svg "
+                   "xmlns='http://www.w3.org/2000/svg' width='14' height='14'><path d='") +
+               QLatin1String(path) + QStringLiteral("' fill='%23") + Arrow +
+               QStringLiteral("' shape-rendering='crispEdges'/></svg>\"); }");
+    };
+    // Chromium honours scrollbar-color since version 121 and then drops every
+    // ::-webkit-scrollbar part, so the standard property is set only where the parts are
+    // not known. Firefox claims ::-webkit-scrollbar itself (it styles nothing with it)
+    // but not ::-webkit-scrollbar-thumb, hence the thumb in the guard.
+    const QStringList lines = {
+        QStringLiteral("/* Scroll bars in the colours of the picture, for today's browsers */"),
+        QStringLiteral("/* Chromium, Edge, Safari: every part, bevelled */"),
+        QStringLiteral("::-webkit-scrollbar { width: 16px; height: 16px; background: #%1; }")
+            .arg(Track),
+        QStringLiteral("::-webkit-scrollbar-corner { background: #%1; }").arg(Face),
+        QStringLiteral("::-webkit-scrollbar-button:single-button { display: block; width: 16px; "
+                       "height: 16px; }"),
+        QStringLiteral("::-webkit-scrollbar-thumb, ::-webkit-scrollbar-button {"),
+        QStringLiteral("  background: #%1 no-repeat center;").arg(Face),
+        QStringLiteral("  border: 1px solid;"),
+        QStringLiteral("  border-color: #%1 #%2 #%2 #%1;").arg(Light3D, DShadow),
+        QStringLiteral("  box-shadow: inset 1px 1px #%1, inset -1px -1px #%2;").arg(HLight, Shadow),
+        QStringLiteral("}"),
+        glyph("vertical:decrement", "M3 9h8L7 5z"),
+        glyph("vertical:increment", "M3 5h8L7 9z"),
+        glyph("horizontal:decrement", "M9 3v8L5 7z"),
+        glyph("horizontal:increment", "M5 3v8L9 7z"),
+        QStringLiteral("/* Firefox: face and track only (Chromium would drop the parts above) */"),
+        QStringLiteral("@supports not selector(::-webkit-scrollbar-thumb) {"),
+        QStringLiteral("  * { scrollbar-color: #%1 #%2; }").arg(Face, Track),
+        QStringLiteral("}"),
+    };
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
 TForm1::TForm1(QWidget* parent)
     : TForm(parent), CD1(std::make_unique<TColorDialog>(this)),
       SD1(std::make_unique<TSaveDialog>(this)) {
@@ -46,6 +90,11 @@ TForm1::TForm1(QWidget* parent)
     EditFace->SetFocus();
     SD1->SetDefaultExt(QStringLiteral(".css"));
     SD1->SetFilter(QStringLiteral(".css File|*.css"));
+    PopupMenu1 = new TPopupMenu(this);
+    ModernCSS1 = new TMenuItem(this);
+    ModernCSS1->SetCaption(QStringLiteral("复制为现代浏览器CSS"));
+    PopupMenu1->Add(ModernCSS1);
+    Memo1->SetPopupMenu(PopupMenu1);
     BindEvents();
 }
 
@@ -84,9 +133,9 @@ void TForm1::BindEvents() {
         TEdit* edit;
         void (TForm1::*change)(TObject*);
     } edits[] = {
-        {EditFace, &TForm1::EditFaceChange},       {EditArrow, &TForm1::EditArrowChange},
-        {EditHLight, &TForm1::EditHLightChange},   {Edit3DLight, &TForm1::Edit3DLightChange},
-        {EditShadow, &TForm1::EditShadowChange},   {EditDshadow, &TForm1::EditDshadowChange},
+        {EditFace, &TForm1::EditFaceChange},     {EditArrow, &TForm1::EditArrowChange},
+        {EditHLight, &TForm1::EditHLightChange}, {Edit3DLight, &TForm1::Edit3DLightChange},
+        {EditShadow, &TForm1::EditShadowChange}, {EditDshadow, &TForm1::EditDshadowChange},
         {EditTrack, &TForm1::EditTrackChange},
     };
     for (const auto& e : edits) {
@@ -101,6 +150,7 @@ void TForm1::BindEvents() {
     connect(Button4, &TButton::OnClick, this, Handler(this, &TForm1::Button4Click));
     connect(Button5, &TButton::OnClick, this, Handler(this, &TForm1::Button5Click));
     connect(Button6, &TButton::OnClick, this, Handler(this, &TForm1::Button6Click));
+    connect(ModernCSS1, &TMenuItem::OnClick, this, Handler(this, &TForm1::ModernCSS1Click));
 }
 
 // --- Start-up ---------------------------------------------------------------------
@@ -141,7 +191,9 @@ void TForm1::HighlightLabel(TLabel* label) {
     label->SetColor(LabelHighlight);
 }
 
-void TForm1::Face1MouseMove(TObject*, TShiftState, int, int) { HighlightLabel(Label1); }
+void TForm1::Face1MouseMove(TObject*, TShiftState, int, int) {
+    HighlightLabel(Label1);
+}
 
 void TForm1::ArrowMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) {
     if (!InArrowGlyph(X, Y)) {
@@ -151,12 +203,24 @@ void TForm1::ArrowMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) {
     HighlightLabel(Label2);
 }
 
-void TForm1::HLight1MouseMove(TObject*, TShiftState, int, int) { HighlightLabel(Label3); }
-void TForm1::Light3D1MouseMove(TObject*, TShiftState, int, int) { HighlightLabel(Label4); }
-void TForm1::Shadow1MouseMove(TObject*, TShiftState, int, int) { HighlightLabel(Label5); }
-void TForm1::DShadow1MouseMove(TObject*, TShiftState, int, int) { HighlightLabel(Label6); }
-void TForm1::TrackMouseMove(TObject*, TShiftState, int, int) { HighlightLabel(Label7); }
-void TForm1::FormMouseMove(TObject*, TShiftState, int, int) { LabelColor(); }
+void TForm1::HLight1MouseMove(TObject*, TShiftState, int, int) {
+    HighlightLabel(Label3);
+}
+void TForm1::Light3D1MouseMove(TObject*, TShiftState, int, int) {
+    HighlightLabel(Label4);
+}
+void TForm1::Shadow1MouseMove(TObject*, TShiftState, int, int) {
+    HighlightLabel(Label5);
+}
+void TForm1::DShadow1MouseMove(TObject*, TShiftState, int, int) {
+    HighlightLabel(Label6);
+}
+void TForm1::TrackMouseMove(TObject*, TShiftState, int, int) {
+    HighlightLabel(Label7);
+}
+void TForm1::FormMouseMove(TObject*, TShiftState, int, int) {
+    LabelColor();
+}
 
 // --- Picking a colour -------------------------------------------------------------
 
@@ -318,10 +382,14 @@ bool TForm1::CheckInput() {
     return true;
 }
 
+void TForm1::ReportIncompleteInput() {
+    Application->MessageBox(QStringLiteral("还有颜色代码未正确输入，\n请填写或选择正确的颜色值。"),
+                            QStringLiteral("错误"), MB_ICONERROR);
+}
+
 void TForm1::Button1Click(TObject*) {
     if (!CheckInput()) {
-        Application->MessageBox(QStringLiteral("还有颜色代码未正确输入，\n请填写或选择正确的颜色值。"),
-                                QStringLiteral("错误"), MB_ICONERROR);
+        ReportIncompleteInput();
         return;
     }
     TStrings* lines = Memo1->Lines();
@@ -330,15 +398,31 @@ void TForm1::Button1Click(TObject*) {
     lines->Add(QStringLiteral("<!--"));
     lines->Add(QStringLiteral("BODY {"));
     lines->Add(QStringLiteral("scrollbar-face-color:#") + EditFace->Text() + QStringLiteral(";"));
-    lines->Add(QStringLiteral("scrollbar-highlight-color:#") + EditHLight->Text() + QStringLiteral(";"));
-    lines->Add(QStringLiteral("scrollbar-3dlight-color:#") + Edit3DLight->Text() + QStringLiteral(";"));
-    lines->Add(QStringLiteral("scrollbar-darkshadow-color:#") + EditDshadow->Text() + QStringLiteral(";"));
-    lines->Add(QStringLiteral("scrollbar-shadow-color:#") + EditShadow->Text() + QStringLiteral(";"));
+    lines->Add(QStringLiteral("scrollbar-highlight-color:#") + EditHLight->Text() +
+               QStringLiteral(";"));
+    lines->Add(QStringLiteral("scrollbar-3dlight-color:#") + Edit3DLight->Text() +
+               QStringLiteral(";"));
+    lines->Add(QStringLiteral("scrollbar-darkshadow-color:#") + EditDshadow->Text() +
+               QStringLiteral(";"));
+    lines->Add(QStringLiteral("scrollbar-shadow-color:#") + EditShadow->Text() +
+               QStringLiteral(";"));
     lines->Add(QStringLiteral("scrollbar-arrow-color:#") + EditArrow->Text() + QStringLiteral(";"));
     lines->Add(QStringLiteral("scrollbar-track-color:#") + EditTrack->Text() + QStringLiteral(";"));
     lines->Add(QStringLiteral("}"));
     lines->Add(QStringLiteral("-->"));
     lines->Add(QStringLiteral("</STYLE>"));
+}
+
+// The same codes as Generate, as a style sheet for today's browsers, straight to the
+// clipboard: the output area keeps the classic block.
+void TForm1::ModernCSS1Click(TObject*) {
+    if (!CheckInput()) {
+        ReportIncompleteInput();
+        return;
+    }
+    Clipboard()->SetAsText(ModernCSS(EditFace->Text(), EditArrow->Text(), EditHLight->Text(),
+                                     Edit3DLight->Text(), EditShadow->Text(), EditDshadow->Text(),
+                                     EditTrack->Text()));
 }
 
 void TForm1::Button5Click(TObject*) {
@@ -376,8 +460,11 @@ void TForm1::Button3Click(TObject*) {
 
 void TForm1::Button4Click(TObject*) {
     Application->MessageBox(
-        QStringLiteral("可点击滚动条示意图的部位进行颜色选择，也可直接在输入框内输入十六进制颜色值。"),
+        QStringLiteral(
+            "可点击滚动条示意图的部位进行颜色选择，也可直接在输入框内输入十六进制颜色值。"),
         QStringLiteral("提示"), MB_OK);
 }
 
-void TForm1::Button2Click(TObject*) { Close(); }
+void TForm1::Button2Click(TObject*) {
+    Close();
+}

@@ -11,6 +11,8 @@
 //   type:     EditKeyPress -> field change -> EditChange (undo a refused key) -> fills
 //   generate: Button1Click -> CheckInput -> 13 lines in Memo1 -> copy (Button5Click)
 //             or save the BODY rule (Button6Click)
+//   modern:   Memo1's context menu -> ModernCSS1Click -> CheckInput -> ModernCSS() on
+//             the clipboard (the output area is not touched)
 //
 // The classes of vcl/ supply the controls, dialogs, message boxes and error display.
 
@@ -18,6 +20,7 @@
 #include "vcl/ColorDialog.h"
 #include "vcl/Form.h"
 #include "vcl/Graphics.h"
+#include "vcl/Menus.h"
 #include "vcl/SaveDialog.h"
 
 #include <memory>
@@ -51,6 +54,7 @@ public:
     void EditTrackChange(TObject* Sender);
     void Button1Click(TObject* Sender);
     bool CheckInput();
+    void ModernCSS1Click(TObject* Sender);
     void LabelColor();
     void Button3Click(TObject* Sender);
     void Button4Click(TObject* Sender);
@@ -78,9 +82,14 @@ private:
     // when it is complete. False when there is nothing to apply (too short, or not a
     // colour code: that error is discarded and the role keeps its colour).
     bool CompleteCode(TObject* Sender, TColor& color);
+    // The error box for a field CheckInput() found incomplete.
+    void ReportIncompleteInput();
 
     std::unique_ptr<TColorDialog> CD1;
     std::unique_ptr<TSaveDialog> SD1;
+    // Memo1's own items, shown after Qt's standard ones in its context menu.
+    TPopupMenu* PopupMenu1;
+    TMenuItem* ModernCSS1;
     TColor ArrowColor = clBlack;
 };
 
@@ -89,3 +98,9 @@ extern TForm1* Form1;
 QString ColorToCode(TColor Color);
 // Raises EConvertError for a piece that is not hexadecimal.
 TColor CodeToColor(const QString& Code);
+// A style sheet that gives every scroll bar of a page the seven colours in today's
+// browsers: the bevelled parts in Blink and WebKit, face and track in Gecko. The codes
+// are written as Generate writes them; lines end in CR LF.
+QString ModernCSS(const QString& Face, const QString& Arrow, const QString& HLight,
+                  const QString& Light3D, const QString& Shadow, const QString& DShadow,
+                  const QString& Track);

@@ -1,8 +1,12 @@
 #include "vcl/Memo.h"
 
+#include "vcl/Menus.h"
+
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextCursor>
@@ -69,4 +73,17 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    // As QPlainTextEdit does it (a menu that deletes itself once closed, shown without
+    // blocking), with the popup menu's items added below the standard ones.
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (popupMenu_ && !popupMenu_->Items().isEmpty()) {
+        menu->addSeparator();
+        for (TMenuItem* item : popupMenu_->Items())
+            menu->addAction(item);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

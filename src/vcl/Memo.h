@@ -2,13 +2,18 @@
 // A multi-line text area. Its Lines are the lines of its text (a line wrapped on screen
 // is still one line); a last line left empty by a closing line break is not counted.
 // Tab leaves the area instead of being typed into it, and the selection is hidden while
-// the area has no focus.
+// the area has no focus. Its context menu (right click or the Menu key) is Qt's standard
+// one, followed by the items of its PopupMenu after a separator.
 
 #include "vcl/Strings.h"
 
 #include <QPlainTextEdit>
 
+#include <QPointer>
+
 #include <memory>
+
+class TPopupMenu;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -22,9 +27,13 @@ public:
     // Puts the selection on the clipboard as plain text, lines ended by CR LF.
     void CopyToClipboard();
 
+    void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     std::unique_ptr<TStrings> lines_;
+    QPointer<TPopupMenu> popupMenu_;
 };
