@@ -175,3 +175,6 @@ memory ratios are the medians of the per-pair ratios. A colour change redraws th
 the role's rectangles and field (the widgets that paint are those that overlap them:
 $(echo "$repaint" | sed -n 's/.*widgets=\([^ ]*\).*/\1/p' | sed 's/,/, /g')).
 TABLE
+
+# Save with a huge output: its own table.
+"$root/bench/save.sh"

@@ -438,11 +438,11 @@ void TForm1::Button6Click(TObject*) {
     }
     if (!SD1->Execute())
         return;
-    // The BODY rule: the output's lines 2 to 10, without the STYLE element around it.
+    // The BODY rule: the output's lines 2 to 10, without the STYLE element around it. The
+    // lines after 10 are never read, however many the output holds.
     TStringList rule;
-    for (int i = 0; i < Memo1->Lines()->Count(); ++i)
-        if (i >= 2 && i <= 10)
-            rule.Add(Memo1->Lines()->Strings(i));
+    for (int i = 2; i <= 10 && i < Memo1->Lines()->Count(); ++i)
+        rule.Add(Memo1->Lines()->Strings(i));
     if (rule.Count() > 0)
         rule.SaveToFile(SD1->FileName());
 }

@@ -465,6 +465,13 @@ void TestSave::editedOutput_data() {
                      "#C0C0C0;" + comment.toLatin1() + "\r\nscrollbar-h");
     QTest::newRow("line wider than the area saved whole") << wide << wideFile;
 
+    // The output's last line counts unless a closing line break left it empty.
+    QTest::newRow("closing line break after an empty line 2")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QString(), QString()}
+        << QByteArray("\r\n");
+    QTest::newRow("one-character last line counted")
+        << QStringList{kBlock[0], kBlock[1], QStringLiteral("}")} << QByteArray("}\r\n");
+
     QStringList chinese = kBlock;
     chinese[2] = QStringLiteral("BODY { /* 中文 */");
     chinese[10] = QStringLiteral("} /* €😀 */");
@@ -513,6 +520,8 @@ void TestSave::shortOutputWritesNothing_data() {
     QTest::newRow("one line") << QStringList{kBlock[0]} << false;
     QTest::newRow("two lines") << kBlock.mid(0, 2) << false;
     QTest::newRow("two lines, existing file kept") << kBlock.mid(0, 2) << true;
+    QTest::newRow("two lines and a closing line break")
+        << QStringList{kBlock[0], kBlock[1], QString()} << false;
 }
 
 void TestSave::shortOutputWritesNothing() {

@@ -18,11 +18,8 @@ public:
     explicit TMemoStrings(QPlainTextEdit* edit) : edit_(edit) {}
 
     int Count() const override {
-        const QTextDocument* document = edit_->document();
-        int count = document->blockCount();
-        if (document->lastBlock().text().isEmpty())
-            --count;
-        return count;
+        const int count = edit_->document()->blockCount();
+        return LastLineEmpty() ? count - 1 : count;
     }
 
     QString Strings(int index) const override {
@@ -32,13 +29,17 @@ public:
     void Add(const QString& line) override {
         QTextCursor cursor(edit_->document());
         cursor.movePosition(QTextCursor::End);
-        const bool closed = edit_->document()->lastBlock().text().isEmpty();
+        const bool closed = LastLineEmpty();
         cursor.insertText(closed ? line + QLatin1Char('\n') : QLatin1Char('\n') + line + QLatin1Char('\n'));
     }
 
     void Clear() override { edit_->clear(); }
 
 private:
+    // Asked on every pass of a loop over the lines: the block's length (its separator
+    // included) answers without copying its text, which can be megabytes long.
+    bool LastLineEmpty() const { return edit_->document()->lastBlock().length() <= 1; }
+
     QPlainTextEdit* edit_;
 };
 

@@ -1,0 +1,134 @@
+// The cost of Save when the output area holds a huge text, on the offscreen platform.
+//
+//   bench_save longline [runs]   280,000 ordinary lines and then one 512 KB line
+//   bench_save manylines [runs]  1,430,000 ordinary lines (the 13-line block, repeated)
+//
+// Each run clicks Save on the real window, answers the file dialog with a path in a fresh
+// temporary folder (a new file each time), and times what follows the dialog: from its acceptance
+// to the click's return, which is reading lines 2 to 10 and writing the file. One line per run:
+//   save CASE run=N after_dialog_us=N click_us=N bytes=N
+// The text goes in once, before the first run; filling the area is not measured.
+
+#include "Unit1.h"
+#include "vcl/Application.h"
+#include "vcl/Button.h"
+#include "vcl/Memo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kBlock[] = {
+    "<STYLE type=\"text/css\">",
+    "<!--",
+    "BODY {",
+    "scrollbar-face-color:#C0C0C0;",
+    "scrollbar-highlight-color:#FFFFFF;",
+    "scrollbar-3dlight-color:#C0C0C0;",
+    "scrollbar-darkshadow-color:#000000;",
+    "scrollbar-shadow-color:#808080;",
+    "scrollbar-arrow-color:#000000;",
+    "scrollbar-track-color:#E0E0E0;",
+    "}",
+    "-->",
+    "</STYLE>",
+};
+
+// `lines` lines of the block over and over, then `lastLine` characters on one more line
+// when it is not zero.
+QString Output(int lines, int lastLine) {
+    QString text;
+    text.reserve(qsizetype(lines) * 30 + lastLine + 1);
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        text += QLatin1String(kBlock[i % 13]);
+    }
+    if (lastLine > 0)
+        text += QLatin1Char('\n') + QString(lastLine, QLatin1Char('x'));
+    return text;
+}
+
+// Accepts the file dialog that the click opens with `path`, noting when it did.
+class DialogAnswer : public QObject {
+public:
+    explicit DialogAnswer(QString path) : path_(std::move(path)) {
+        connect(&timer_, &QTimer::timeout, this, &DialogAnswer::Poll);
+        timer_.start(2);
+    }
+    QElapsedTimer accepted;
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer_.stop();
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path_);
+        accepted.start();
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as Enter does
+    }
+
+    QString path_;
+    QTimer timer_;
+};
+
+int Run(const char* name, int lines, int lastLine, int runs) {
+    Application->Initialize();
+    Application->SetTitle(QStringLiteral("Ondravik"));
+    Application->CreateForm(Form1);
+    Form1->Show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
+    auto* memo = Form1->findChild<TMemo*>(QStringLiteral("Memo1"));
+    auto* save = Form1->findChild<TButton*>(QStringLiteral("Button6"));
+    if (!memo || !save)
+        return 1;
+    memo->setPlainText(Output(lines, lastLine));
+    QCoreApplication::processEvents();
+
+    // The same new file every run: the dialog opens preset with it, as it does for a user
+    // who saves again.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("style.css"));
+    for (int run = 1; run <= runs; ++run) {
+        QFile::remove(path);
+        DialogAnswer answer(path);
+        QElapsedTimer click;
+        click.start();
+        QTest::mouseClick(save, Qt::LeftButton);
+        const qint64 clickUs = click.nsecsElapsed() / 1000;
+        const qint64 afterUs =
+            answer.accepted.isValid() ? answer.accepted.nsecsElapsed() / 1000 : -1;
+        std::printf("save %s run=%d after_dialog_us=%lld click_us=%lld bytes=%lld\n", name, run,
+                    static_cast<long long>(afterUs), static_cast<long long>(clickUs),
+                    static_cast<long long>(QFile(path).size()));
+        std::fflush(stdout);
+    }
+
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    Application->Run();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc >= 3 ? std::atoi(argv[2]) : 5;
+    if (argc >= 2 && std::strcmp(argv[1], "longline") == 0)
+        return Run("longline", 280000, 512 * 1024, runs);
+    if (argc >= 2 && std::strcmp(argv[1], "manylines") == 0)
+        return Run("manylines", 1430000, 0, runs);
+    std::fprintf(stderr, "usage: %s longline|manylines [runs]\n", argv[0]);
+    return 2;
+}
