@@ -9,8 +9,10 @@ packages=(
     # run: the Song-style CJK face the window font maps to
     fonts-arphic-uming
     # test: a real X server and the tools that drive and read it
-    xvfb xauth xdotool x11-utils xclip imagemagick
-    # the close-box helper of the end-to-end tests is built against Xlib
+    xvfb xauth xdotool x11-utils xclip imagemagick dbus
+    # a real X window manager for the end-to-end tests' openbox session
+    openbox
+    # the end-to-end tests' X helper program is built against Xlib
     libx11-dev
     # measure and package
     valgrind hyperfine dpkg-dev file desktop-file-utils appstream

@@ -114,8 +114,11 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 [ -x /usr/bin/ondravik ] || fail "no /usr/bin/ondravik after installing"
 dpkg -L ondravik | grep -qx /usr/share/applications/ondravik.desktop || fail "no desktop entry"
 
+# The end-to-end steps need their helper programs, which the Release build leaves out.
+cmake -S tests/e2e/tools -B "$build/e2e" -G Ninja >/dev/null
+cmake --build "$build/e2e" >/dev/null
 (
-    export ONDRAVIK=/usr/bin/ondravik
+    export ONDRAVIK=/usr/bin/ondravik E2E_TOOLS=$build/e2e/e2e-tools
     source "$root/tests/e2e/lib.sh"
     e2e_start
     e2e_expect_eq "$(e2e_client_size)" "423x338" "client size of the installed program"

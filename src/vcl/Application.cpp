@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -44,7 +43,9 @@ TApplication theApplication;
 TApplication* const Application = &theApplication;
 
 TApplication::TApplication() = default;
-TApplication::~TApplication() { Terminate(); }
+TApplication::~TApplication() {
+    Terminate();
+}
 
 void TApplication::Terminate() {
     // Forms go before the Qt application object; both go before static destruction,
@@ -63,9 +64,6 @@ void TApplication::Initialize() {
     // The program takes no notice of its command line, so Qt gets none either.
     if (!QCoreApplication::instance())
         qtApplication_ = std::make_unique<GuardedApplication>(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("ondravik"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("ondravik"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
 
     // The window font is a 12-pixel Song face; map its names to the one we install.
     const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
@@ -74,9 +72,10 @@ void TApplication::Initialize() {
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
 }
 
+// The title captions the error display only. It is not Qt's application display name:
+// Qt would append that to the caption of every window, the message boxes' included.
 void TApplication::SetTitle(const QString& title) {
     title_ = title;
-    QGuiApplication::setApplicationDisplayName(title);
 }
 
 void TApplication::Adopt(QWidget* form) {
@@ -114,7 +113,9 @@ void TApplication::ShowException(const QString& message) {
     MessageBox(ErrorDisplayText(message), title_, MB_ICONERROR);
 }
 
-void TApplication::ShowException(const Exception& error) { ShowException(error.Message()); }
+void TApplication::ShowException(const Exception& error) {
+    ShowException(error.Message());
+}
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {
     try {

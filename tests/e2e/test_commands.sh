@@ -1,4 +1,4 @@
-# The simple commands in the real program under X. A digit typed right after start-up
+# The simple commands in the real program. A digit typed right after start-up
 # replaces the face code, leaving it incomplete. About opens a box that blocks the window:
 # Generate clicked meanwhile does nothing (it would report the incomplete field). Enter
 # dismisses the box; then Generate reports the incomplete field in a box of its own and
@@ -12,13 +12,15 @@ e2e_keys 5 # replaces the selected start-up code of the face field
 
 e2e_click 366 104 # About
 about=$(e2e_wait_window "关于")
-# The click must land on the window, not on the box over it.
-eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/BOX_/')"
-eval "$(xdotool getwindowgeometry --shell "$E2E_WID" | sed 's/^/MAIN_/')"
-x=$((MAIN_X + 366)) y=$((MAIN_Y + 20))
-if [ "$x" -ge "$BOX_X" ] && [ "$x" -lt $((BOX_X + BOX_WIDTH)) ] &&
-    [ "$y" -ge "$BOX_Y" ] && [ "$y" -lt $((BOX_Y + BOX_HEIGHT)) ]; then
-    e2e_fail "the About box covers the Generate button"
+# The click must land on the window, not on the box over it (where the session can tell).
+if declare -F e2e_window_rect >/dev/null; then
+    read -r box_x box_y box_w box_h <<<"$(e2e_window_rect "$about")"
+    read -r main_x main_y _ _ <<<"$(e2e_window_rect "$E2E_WID")"
+    x=$((main_x + 366)) y=$((main_y + 20))
+    if [ "$x" -ge "$box_x" ] && [ "$x" -lt $((box_x + box_w)) ] &&
+        [ "$y" -ge "$box_y" ] && [ "$y" -lt $((box_y + box_h)) ]; then
+        e2e_fail "the About box covers the Generate button"
+    fi
 fi
 e2e_click 366 20 # Generate, while About is up
 e2e_window_shown "关于" || e2e_fail "the About box went away on a click into the window"

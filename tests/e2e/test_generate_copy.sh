@@ -1,4 +1,4 @@
-# Generate then Copy in the real program under X: the clipboard holds the 13 lines of the
+# Generate then Copy in the real program: the clipboard holds the 13 lines of the
 # CSS block, each ended by CR LF, byte for byte. Then the close box ends the program with
 # status 0.
 source "$(dirname "$0")/lib.sh"

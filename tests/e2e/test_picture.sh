@@ -1,4 +1,4 @@
-# The live picture in the real program under X: the label of the part under the pointer
+# The live picture in the real program: the label of the part under the pointer
 # lights up and goes back over the gap, a code typed into a field recolours the picture
 # at once, and a colour picked in the dialog recolours the part and lands in the field.
 source "$(dirname "$0")/lib.sh"
@@ -32,15 +32,13 @@ e2e_expect_eq "$(e2e_pixel_of "$E2E_TMP/typed.png" 50 250)" "123456" "thumb face
 # Picking: a click on the face opens the colour dialog; a colour typed into its HTML
 # field and confirmed with Enter recolours the face and is written into EditFace.
 e2e_click 30 30
-dialog=$(e2e_wait_window "Select Color")
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+e2e_wait_window "Select Color" >/dev/null
 e2e_settle
 e2e_keys alt+h ctrl+a
-xdotool type --delay 30 "#abcdef"
+e2e_type "#abcdef"
 e2e_keys Return
 e2e_settle 0.5
-xdotool search --onlyvisible --name '^Select Color$' >/dev/null &&
-    e2e_fail "the colour dialog is still open"
+e2e_window_shown "Select Color" && e2e_fail "the colour dialog is still open"
 e2e_shot "$E2E_TMP/picked.png"
 e2e_expect_eq "$(e2e_pixel_of "$E2E_TMP/picked.png" 30 30)" "ABCDEF" "button face after the pick"
 e2e_expect_eq "$(e2e_pixel_of "$E2E_TMP/picked.png" 50 250)" "ABCDEF" "thumb face after the pick"

@@ -1,4 +1,4 @@
-# Saving with the real binary under X: Generate, Save, type a full path without an
+# Saving with the real binary: Generate, Save, type a full path without an
 # extension into the file dialog and press Enter; the file gets ".css" and holds exactly
 # the nine lines of the BODY rule with CR LF, and nothing else is left under HOME.
 source "$(dirname "$0")/lib.sh"
@@ -13,10 +13,9 @@ e2e_expect_eq "$(stat -c %s "$E2E_TMP/expected.css")" 246 "size of the expected 
 e2e_click 366 20 # Generate
 e2e_click 366 76 # Save
 
-dialog=$(e2e_wait_window 'Save As')
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+e2e_wait_window 'Save As' >/dev/null
 e2e_settle
-xdotool type --delay 20 "$out/style"
+e2e_type "$out/style"
 e2e_keys Return
 
 for _ in $(seq 100); do
@@ -31,7 +30,7 @@ e2e_expect_eq "$(od -An -tx1 -N3 "$out/style.css" | tr -d ' ')" "424f44" "first 
 e2e_expect_eq "$(tail -c2 "$out/style.css" | od -An -tx1 | tr -d ' ')" "0d0a" "last bytes"
 
 # The dialog has gone and the window takes the next command: Exit ends the program.
-e2e_expect_eq "$(xdotool search --onlyvisible --name '^Save As$' | wc -l)" 0 "dialogs left open"
+e2e_window_shown 'Save As' && e2e_fail "the save dialog is still open"
 e2e_click 366 160 # Exit
 e2e_expect_exit 0
 

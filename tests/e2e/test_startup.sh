@@ -1,9 +1,9 @@
-# Starting the real program under X: one window of the fixed client size, the picture
-# drawn, and the Exit button ending the process with status 0.
+# Starting the real program: one window, titled "Ondravik" as the desktop shows it, of the
+# fixed client size, the picture drawn, and the Exit button ending the process with status 0.
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
-e2e_expect_eq "$(xdotool search --onlyvisible --name '^Ondravik$' | wc -l)" 1 "windows shown"
+e2e_expect_eq "$(e2e_title "$E2E_WID")" "Ondravik" "title of the main window"
 e2e_expect_eq "$(e2e_client_size)" "423x338" "client size"
 
 e2e_shot "$E2E_TMP/start.png"

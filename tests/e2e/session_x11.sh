@@ -1,0 +1,145 @@
+# The X11 sessions of the end-to-end tests (sourced by lib.sh): a private Xvfb server, with
+# the openbox window manager when E2E_SESSION=openbox. Windows are found by _NET_WM_NAME,
+# the title desktops show; xdotool drives the keyboard and pointer through XTEST, xclip
+# reads the clipboard and ImageMagick's import takes pictures. The e2e-x11 tool of
+# E2E_TOOLS reads what xdotool and xprop cannot give exactly (see tools/e2e-x11.c).
+
+: "${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}"
+E2E_X11=$E2E_TOOLS/e2e-x11
+E2E_XVFB_PID=""
+E2E_WM_PID=""
+E2E_BELL_PID=""
+
+e2e_session_cleanup() {
+    local pid
+    for pid in "$E2E_BELL_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+}
+
+# Starts Xvfb on a free display (the argument is its screen, WxHxDEPTH), the window manager
+# of the session, and the counter of the bells rung on the display.
+e2e_start_x() {
+    local screen=${1:-1280x1024x24}
+    local dfile="$E2E_TMP/display"
+    e2e_fresh_home
+    Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$dfile" 2>"$E2E_TMP/xvfb.log" &
+    E2E_XVFB_PID=$!
+    for _ in $(seq 200); do
+        [ -s "$dfile" ] && break
+        sleep 0.02
+    done
+    [ -s "$dfile" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$dfile")"
+
+    "$E2E_X11" bells "$E2E_TMP/bells" &
+    E2E_BELL_PID=$!
+    if [ "$E2E_SESSION" = openbox ]; then
+        # openbox keeps a log under its HOME's cache: give it a home of its own, so that
+        # the program's HOME holds only what the program wrote.
+        mkdir -p "$E2E_TMP/wm-home"
+        HOME="$E2E_TMP/wm-home" XDG_CACHE_HOME="$E2E_TMP/wm-home/.cache" \
+            XDG_CONFIG_HOME="$E2E_TMP/wm-home/.config" openbox >"$E2E_TMP/openbox.log" 2>&1 &
+        E2E_WM_PID=$!
+        for _ in $(seq 250); do
+            "$E2E_X11" wm && break
+            sleep 0.02
+        done
+        "$E2E_X11" wm || e2e_fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+    fi
+    for _ in $(seq 250); do
+        [ -s "$E2E_TMP/bells" ] && break
+        sleep 0.02
+    done
+    [ -s "$E2E_TMP/bells" ] || e2e_fail "the bell counter did not start"
+}
+
+# Starts the program (extra environment assignments may be given) and waits for its window.
+# With E2E_DBUS=session the program gets a D-Bus session bus of its own.
+e2e_launch() {
+    if [ "${E2E_DBUS:-}" = session ]; then
+        env "$@" dbus-run-session -- "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
+    else
+        env "$@" "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
+    fi
+    E2E_APP_PID=$!
+    E2E_WID=$(e2e_wait_window Ondravik 20) ||
+        e2e_fail "no window appeared: $(cat "$E2E_TMP/app.log")"
+    if [ "$E2E_SESSION" = openbox ]; then
+        xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
+    else
+        xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
+    fi
+    e2e_settle
+}
+
+e2e_start() {
+    e2e_start_x "${E2E_SCREEN:-1280x1024x24}"
+    e2e_launch "$@"
+}
+
+# Waits (10 s, or the second argument's seconds) for a shown window whose _NET_WM_NAME is
+# exactly the title given; prints its id.
+e2e_wait_window() {
+    local ids
+    for _ in $(seq $((${2:-10} * 20))); do
+        if ids=$("$E2E_X11" find "$1"); then
+            head -n1 <<<"$ids"
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "window \"$1\" did not appear"
+}
+
+e2e_window_shown() { "$E2E_X11" find "$1" >/dev/null; }
+
+e2e_title() { "$E2E_X11" title "$1"; }
+
+# Where a window's client area lies on the screen: "X Y WIDTH HEIGHT".
+e2e_window_rect() {
+    local X Y WIDTH HEIGHT
+    eval "$("$E2E_X11" geometry "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Client size of the program's window, "WIDTHxHEIGHT".
+e2e_client_size() {
+    local _x _y w h
+    read -r _x _y w h <<<"$(e2e_window_rect "$E2E_WID")"
+    echo "${w}x$h"
+}
+
+# Screenshot of the window's client area into the given PNG file.
+e2e_shot() { import -window "$E2E_WID" "$1"; }
+
+e2e_move() { xdotool mousemove --window "$E2E_WID" "$1" "$2"; }
+
+# Clicks at a client position; the optional third argument is the button (1 left, 3 right).
+e2e_click() {
+    xdotool mousemove --window "$E2E_WID" "$1" "$2" click "${3:-1}"
+    e2e_settle
+}
+
+e2e_mousedown() { xdotool mousedown "$1"; }
+e2e_mouseup() { xdotool mouseup "$1"; }
+
+# Types keys (xdotool key names) into the focused control.
+e2e_keys() {
+    xdotool key --delay 30 "$@"
+    e2e_settle
+}
+
+e2e_type() {
+    xdotool type --delay 30 -- "$1"
+    e2e_settle
+}
+
+e2e_clipboard() { xclip -selection clipboard -o; }
+
+# The close box of the main window: openbox is asked to close it as its title bar's button
+# would; without a window manager the window gets WM_DELETE_WINDOW itself.
+e2e_close_box() { "$E2E_X11" close "$E2E_WID" || e2e_fail "cannot ask for the window's close"; }
+
+# Bells rung on the display since the session started (the X server's bell requests).
+e2e_alerts() { cat "$E2E_TMP/bells"; }

@@ -1,0 +1,295 @@
+/* Reads and asks of an X display what a desktop shows and does, for the end-to-end tests:
+ *
+ *   e2e-x11 find TITLE     ids of the shown windows whose _NET_WM_NAME is exactly TITLE
+ *   e2e-x11 title ID       the window's _NET_WM_NAME (UTF-8), as a desktop shows it
+ *   e2e-x11 close ID       the close box: _NET_CLOSE_WINDOW to the window manager if one
+ *                          runs, else WM_DELETE_WINDOW straight to the window
+ *   e2e-x11 geometry ID    shell assignments: the client's position on the root window,
+ *                          its size, the frame extents, the screen and the work area
+ *   e2e-x11 state ID       the window's _NET_WM_STATE and _NET_WM_ALLOWED_ACTIONS atoms
+ *   e2e-x11 icon ID        the sizes of the images in the window's _NET_WM_ICON, WxH each
+ *   e2e-x11 class ID       the window's WM_CLASS: instance and class name
+ *   e2e-x11 active         the active window (_NET_ACTIVE_WINDOW, else the input focus)
+ *   e2e-x11 stacking       client windows from bottom to top
+ *   e2e-x11 wm             succeeds once a window manager has announced itself
+ *   e2e-x11 maximize ID    asks the window manager to maximise the window both ways
+ *   e2e-x11 bells FILE     counts the bells rung on the display into FILE until killed
+ *
+ * Window ids are printed as 0x... hexadecimal and read in any base strtoul accepts.
+ */
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static Display* display;
+
+static Atom atom(const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+/* A property's items; NULL when the window lacks it. The caller frees with XFree. */
+static unsigned char* property(Window w, const char* name, Atom type, unsigned long* count) {
+    Atom actual;
+    int format;
+    unsigned long after;
+    unsigned char* data = NULL;
+    *count = 0;
+    if (XGetWindowProperty(display, w, atom(name), 0, 1L << 20, False, type, &actual, &format,
+                           count, &after, &data) != Success ||
+        actual == None) {
+        if (data)
+            XFree(data);
+        *count = 0;
+        return NULL;
+    }
+    return data;
+}
+
+static Window window_arg(const char* text) {
+    return (Window)strtoul(text, NULL, 0);
+}
+
+static int ignore_errors(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
+
+static int viewable(Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable;
+}
+
+static void find(Window w, const char* title, int* found) {
+    unsigned long n;
+    unsigned char* name = property(w, "_NET_WM_NAME", atom("UTF8_STRING"), &n);
+    if (name) {
+        if (n == strlen(title) && memcmp(name, title, n) == 0 && viewable(w)) {
+            printf("0x%lx\n", (unsigned long)w);
+            *found = 1;
+        }
+        XFree(name);
+    }
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i)
+            find(children[i], title, found);
+        if (children)
+            XFree(children);
+    }
+}
+
+static Window wm_check(void) {
+    Window root = DefaultRootWindow(display), result = None;
+    unsigned long n;
+    Window* check = (Window*)property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &n);
+    if (check && n == 1) {
+        unsigned long m;
+        Window* self = (Window*)property(check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &m);
+        if (self && m == 1 && self[0] == check[0])
+            result = check[0];
+        if (self)
+            XFree(self);
+    }
+    if (check)
+        XFree(check);
+    return result;
+}
+
+static void send_to_root(Window w, const char* type, long l0, long l1, long l2, long l3) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom(type);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+static void print_atoms(Window w, const char* name) {
+    unsigned long n;
+    Atom* atoms = (Atom*)property(w, name, XA_ATOM, &n);
+    printf("%s=\"", name);
+    for (unsigned long i = 0; i < n; ++i) {
+        char* text = XGetAtomName(display, atoms[i]);
+        printf("%s%s", i ? " " : "", text ? text : "?");
+        if (text)
+            XFree(text);
+    }
+    printf("\"\n");
+    if (atoms)
+        XFree(atoms);
+}
+
+static int bells(const char* file) {
+    int opcode, event_base, error_base, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor))
+        return 1;
+    XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(display, False);
+    char temporary[4096];
+    snprintf(temporary, sizeof temporary, "%s.new", file);
+    for (long count = 0;;) {
+        FILE* out = fopen(temporary, "w");
+        if (!out)
+            return 1;
+        fprintf(out, "%ld\n", count);
+        fclose(out);
+        rename(temporary, file);
+        XEvent e;
+        do
+            XNextEvent(display, &e);
+        while (e.type != event_base || ((XkbAnyEvent*)&e)->xkb_type != XkbBellNotify);
+        ++count;
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !(display = XOpenDisplay(NULL))) {
+        fprintf(stderr, "usage: e2e-x11 COMMAND [ARGUMENT] with DISPLAY set\n");
+        return 2;
+    }
+    XSetErrorHandler(ignore_errors);
+    Window root = DefaultRootWindow(display);
+    const char* command = argv[1];
+    int status = 0;
+
+    if (!strcmp(command, "find") && argc == 3) {
+        int found = 0;
+        find(root, argv[2], &found);
+        status = !found;
+    } else if (!strcmp(command, "title") && argc == 3) {
+        unsigned long n;
+        unsigned char* name =
+            property(window_arg(argv[2]), "_NET_WM_NAME", atom("UTF8_STRING"), &n);
+        if (name) {
+            fwrite(name, 1, n, stdout);
+            putchar('\n');
+            XFree(name);
+        } else {
+            status = 1;
+        }
+    } else if (!strcmp(command, "close") && argc == 3) {
+        Window w = window_arg(argv[2]);
+        if (wm_check() != None) {
+            /* Source 2: the request comes from the user, through a pager or a task bar. */
+            send_to_root(w, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0);
+        } else {
+            XEvent e;
+            memset(&e, 0, sizeof e);
+            e.xclient.type = ClientMessage;
+            e.xclient.window = w;
+            e.xclient.message_type = atom("WM_PROTOCOLS");
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = atom("WM_DELETE_WINDOW");
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, w, False, NoEventMask, &e);
+        }
+    } else if (!strcmp(command, "geometry") && argc == 3) {
+        Window w = window_arg(argv[2]), child;
+        XWindowAttributes a;
+        int x, y;
+        if (!XGetWindowAttributes(display, w, &a) ||
+            !XTranslateCoordinates(display, w, root, 0, 0, &x, &y, &child)) {
+            status = 1;
+        } else {
+            unsigned long n;
+            long* extents = (long*)property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL, &n);
+            long* area = (long*)property(root, "_NET_WORKAREA", XA_CARDINAL, &n);
+            XWindowAttributes r;
+            XGetWindowAttributes(display, root, &r);
+            printf("X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d\n", x, y, a.width, a.height);
+            printf("FRAME_LEFT=%ld\nFRAME_RIGHT=%ld\nFRAME_TOP=%ld\nFRAME_BOTTOM=%ld\n",
+                   extents ? extents[0] : 0, extents ? extents[1] : 0, extents ? extents[2] : 0,
+                   extents ? extents[3] : 0);
+            printf("SCREEN_WIDTH=%d\nSCREEN_HEIGHT=%d\n", r.width, r.height);
+            if (area && n >= 4)
+                printf("WORK_X=%ld\nWORK_Y=%ld\nWORK_WIDTH=%ld\nWORK_HEIGHT=%ld\n", area[0],
+                       area[1], area[2], area[3]);
+            else
+                printf("WORK_X=0\nWORK_Y=0\nWORK_WIDTH=%d\nWORK_HEIGHT=%d\n", r.width, r.height);
+            if (extents)
+                XFree(extents);
+            if (area)
+                XFree(area);
+        }
+    } else if (!strcmp(command, "state") && argc == 3) {
+        print_atoms(window_arg(argv[2]), "_NET_WM_STATE");
+        print_atoms(window_arg(argv[2]), "_NET_WM_ALLOWED_ACTIONS");
+    } else if (!strcmp(command, "icon") && argc == 3) {
+        unsigned long n;
+        long* data = (long*)property(window_arg(argv[2]), "_NET_WM_ICON", XA_CARDINAL, &n);
+        for (unsigned long i = 0; i + 2 <= n;) {
+            const unsigned long w = (unsigned long)data[i], h = (unsigned long)data[i + 1];
+            printf("%lux%lu\n", w, h);
+            i += 2 + w * h;
+        }
+        status = !data;
+        if (data)
+            XFree(data);
+    } else if (!strcmp(command, "class") && argc == 3) {
+        XClassHint hint;
+        if (XGetClassHint(display, window_arg(argv[2]), &hint)) {
+            printf("%s %s\n", hint.res_name, hint.res_class);
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        } else {
+            status = 1;
+        }
+    } else if (!strcmp(command, "active") && argc == 2) {
+        unsigned long n;
+        Window* active = (Window*)property(root, "_NET_ACTIVE_WINDOW", XA_WINDOW, &n);
+        Window w = None;
+        if (wm_check() != None && active && n == 1) {
+            w = active[0];
+        } else {
+            int revert;
+            XGetInputFocus(display, &w, &revert);
+        }
+        if (active)
+            XFree(active);
+        printf("0x%lx\n", (unsigned long)w);
+    } else if (!strcmp(command, "stacking") && argc == 2) {
+        unsigned long n;
+        Window* list = (Window*)property(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &n);
+        if (list) {
+            for (unsigned long i = 0; i < n; ++i)
+                printf("0x%lx\n", (unsigned long)list[i]);
+            XFree(list);
+        } else {
+            /* No window manager: the root's mapped children are the clients, in order. */
+            Window r, parent, *children = NULL;
+            unsigned int count = 0;
+            XQueryTree(display, root, &r, &parent, &children, &count);
+            for (unsigned int i = 0; i < count; ++i)
+                if (viewable(children[i]))
+                    printf("0x%lx\n", (unsigned long)children[i]);
+            if (children)
+                XFree(children);
+        }
+    } else if (!strcmp(command, "wm") && argc == 2) {
+        status = wm_check() == None;
+    } else if (!strcmp(command, "maximize") && argc == 3) {
+        /* Action 1: add; both axes; source 2 as a pager would. */
+        send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                     atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2);
+    } else if (!strcmp(command, "bells") && argc == 3) {
+        status = bells(argv[2]);
+    } else {
+        fprintf(stderr, "e2e-x11: unknown command or wrong arguments\n");
+        status = 2;
+    }
+    XCloseDisplay(display);
+    return status;
+}
