@@ -1,5 +1,6 @@
 #include "vcl/Form.h"
 
+#include "vcl/Accessible.h"
 #include "vcl/GraphicControl.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 TForm::TForm(QWidget* parent) : QWidget(parent) {
     // Without a button held, Qt sends moves only to widgets that track the mouse.
     setMouseTracking(true);
+    InstallAccessibleInterfaces();
 }
 
 void TForm::DoCreate() {

@@ -1,0 +1,306 @@
+// What assistive technology sees of the main window, through Qt's accessibility
+// interfaces (the ones its AT-SPI bridge serves): every field labelled by its label and
+// described, the picture's parts as named push buttons whose Press does what a click
+// does, the window as a window, and the object at a point the one the mouse would reach.
+
+#include "FormTest.h"
+#include "Unit1.h"
+#include "vcl/Application.h"
+#include "vcl/GraphicControl.h"
+
+#include <QAccessible>
+#include <QColorDialog>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString CodeFormat = QStringLiteral("六位十六进制颜色代码，红色在前（RRGGBB）");
+
+QAccessibleInterface* Accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QStringList Names(const QList<QPair<QAccessibleInterface*, QAccessible::Relation>>& relations) {
+    QStringList names;
+    for (const auto& relation : relations)
+        names << relation.first->object()->objectName();
+    return names;
+}
+
+TColor ToTColor(const QColor& c) {
+    return c.red() | c.green() << 8 | c.blue() << 16;
+}
+
+} // namespace
+
+class TestAccessible : public FormTestCase {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { OpenForm(); }
+    void cleanup() { CloseForm(); }
+
+    void window();
+    void fields_data();
+    void fields();
+    void renamedControls_data();
+    void renamedControls();
+    void parts_data();
+    void parts();
+    void pressWhileModal();
+    void pressQueuedBehindAnother();
+    void objectAtPoint_data();
+    void objectAtPoint();
+
+private:
+    QAccessibleInterface* Part(const QString& name) const {
+        return Accessible(form_->findChild<TGraphicControl*>(name));
+    }
+};
+
+void TestAccessible::initTestCase() {
+    Application->Initialize();
+}
+
+// A window, not a filler, under its title; its children are all the controls.
+void TestAccessible::window() {
+    QAccessibleInterface* iface = Accessible(form_);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QString("Ondravik"));
+    QCOMPARE(iface->childCount(), form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+}
+
+// Each field is labelled by the label beside it, named after it, and described.
+void TestAccessible::fields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("face") << "EditFace"
+                          << "Label1"
+                          << "表面颜色： #";
+    QTest::newRow("arrow") << "EditArrow"
+                           << "Label2"
+                           << "箭头颜色： #";
+    QTest::newRow("highlight") << "EditHLight"
+                               << "Label3"
+                               << "高亮颜色： #";
+    QTest::newRow("3dlight") << "Edit3DLight"
+                             << "Label4"
+                             << "高亮颜色2  #";
+    QTest::newRow("shadow") << "EditShadow"
+                            << "Label5"
+                            << "阴影颜色： #";
+    QTest::newRow("darkshadow") << "EditDshadow"
+                                << "Label6"
+                                << "阴影颜色2  #";
+    QTest::newRow("track") << "EditTrack"
+                           << "Label7"
+                           << "滑道颜色： #";
+}
+
+void TestAccessible::fields() {
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+
+    QAccessibleInterface* iface = Accessible(Field(field));
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), CodeFormat);
+    QCOMPARE(Names(iface->relations(QAccessible::Label)), QStringList{label});
+    auto* caption = form_->findChild<QWidget*>(label);
+    QCOMPARE(Names(Accessible(caption)->relations(QAccessible::Labelled)), QStringList{field});
+    // The caption has no mnemonic, so being a buddy adds no shortcut.
+    QVERIFY(!static_cast<QLabel*>(caption)->text().contains('&'));
+}
+
+// Letter-spaced captions are named without their blanks, and the output area is named;
+// what the window shows stays as it was.
+void TestAccessible::renamedControls_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("copy") << "Button5"
+                          << "复制代码"
+                          << "复 制 代 码";
+    QTest::newRow("hint") << "Button4"
+                          << "提示信息"
+                          << "提 示 信 息";
+    QTest::newRow("exit") << "Button2"
+                          << "退出程序"
+                          << "退 出 程 序";
+    QTest::newRow("generate") << "Button1"
+                              << "生成CSS代码"
+                              << "生成CSS代码";
+    QTest::newRow("output") << "Memo1"
+                            << "生成的CSS代码"
+                            << "";
+}
+
+void TestAccessible::renamedControls() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+
+    auto* widget = form_->findChild<QWidget*>(control);
+    QCOMPARE(Accessible(widget)->text(QAccessible::Name), name);
+    QCOMPARE(widget->property("text").toString(), caption);
+}
+
+// Every part is a push button named by block and role that stays out of the Tab chain;
+// its Press opens the colour dialog preset with its role's colour, at a point where a
+// click reaches it, and a confirmed colour goes where a click's would.
+void TestAccessible::parts_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("shapes");
+
+    QTest::newRow("track") << "Track"
+                           << "滑道"
+                           << "滑道颜色"
+                           << "EditTrack" << QStringList{"Track"};
+    const struct {
+        const char* suffix;
+        const char* name;
+        const char* role;
+        const char* field;
+        const char* shape;
+    } bands[] = {
+        {"DShadow", "外阴影边", "阴影颜色2", "EditDshadow", "DShadow"},
+        {"Light3D", "外高亮边", "高亮颜色2", "Edit3DLight", "Light3D"},
+        {"Shadow", "阴影边", "阴影颜色", "EditShadow", "Shadow"},
+        {"HLight", "高亮边", "高亮颜色", "EditHLight", "HLight"},
+        {"Face", "表面", "表面颜色", "EditFace", "Face"},
+    };
+    for (const char* block : {"1", "2"}) {
+        const QString owner = block == QString("1") ? "箭头按钮的" : "滑块的";
+        for (const auto& band : bands) {
+            const QString part = band.suffix + QString(block);
+            QTest::newRow(qPrintable(part))
+                << part << owner + band.name << band.role << band.field
+                << QStringList{band.shape + QString("1"), band.shape + QString("2")};
+        }
+    }
+    QTest::newRow("arrow") << "Arrow"
+                           << "箭头按钮上的箭头"
+                           << "箭头颜色"
+                           << "EditArrow" << QStringList{};
+}
+
+void TestAccessible::parts() {
+    QFETCH(QString, part);
+    QFETCH(QString, name);
+    QFETCH(QString, role);
+    QFETCH(QString, field);
+    QFETCH(QStringList, shapes);
+
+    // Seven different colours, so that a preset from the wrong role shows.
+    const QStringList codes = {"102030", "405060", "708090", "A0B0C0",
+                               "D0E0F0", "123456", "654321"};
+    const QStringList fields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
+                                "EditShadow", "EditDshadow", "EditTrack"};
+    for (int i = 0; i < fields.size(); ++i)
+        Field(fields[i])->SetText(codes[i]);
+
+    auto* control = form_->findChild<TGraphicControl*>(part);
+    QAccessibleInterface* iface = Accessible(control);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), "打开颜色对话框，选择" + role);
+    QVERIFY(!iface->state().focusable);
+    QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    QPoint released(-1000, -1000);
+    connect(control, &TGraphicControl::OnMouseUp, this,
+            [&](TObject*, TMouseButton, TShiftState, int X, int Y) {
+                released = {X, Y};
+            });
+    const QColor chosen(0x1A, 0x2B, 0x3C);
+    ColorDialogAnswer script(InTurn({Confirm(chosen)}));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(script.Opened(), 0); // the press runs once the request has been answered
+    QTRY_COMPARE(script.Opened(), 1);
+
+    QCOMPARE(script.Preset(), QColor("#" + codes[fields.indexOf(field)]));
+    QCOMPARE(form_->ControlAt(control->pos() + released), control);
+    QCOMPARE(Field(field)->Text(), QString("1A2B3C"));
+    for (const QString& shape : shapes)
+        QCOMPARE(Shape(shape)->BrushColor(), ToTColor(chosen));
+    if (shapes.isEmpty())
+        QCOMPARE(Pixel(QPoint(56, 60)), chosen.rgb() & 0xFFFFFF);
+}
+
+// A press that comes while a modal window is up is dropped, as a click would be.
+void TestAccessible::pressWhileModal() {
+    QAccessibleActionInterface* face = Part("Face1")->actionInterface();
+    ColorDialogAnswer script([face, first = true](QColorDialog* dialog) mutable {
+        if (first)
+            face->doAction(QAccessibleActionInterface::pressAction());
+        first = false;
+        // Posted after the press, so the press has been handled when the dialog closes.
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    });
+    Part("Track")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(script.Opened(), 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(script.Preset(), QColor(0xE0, 0xE0, 0xE0));
+    QTest::qWait(50);
+    QCOMPARE(script.Opened(), 1);
+}
+
+// Two presses asked for at once: the first opens the dialog, and the second, which
+// comes round while that dialog is up, is dropped.
+void TestAccessible::pressQueuedBehindAnother() {
+    ColorDialogAnswer script([](QColorDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    });
+    Part("HLight2")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Part("Shadow1")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(script.Opened(), 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(script.Preset(), QColor(Qt::white));
+    QTest::qWait(50);
+    QCOMPARE(script.Opened(), 1);
+}
+
+// The object at a point of the window is what the mouse reaches there: the topmost part
+// of the picture, a field, a label, or nothing over the bare window.
+void TestAccessible::objectAtPoint_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("object");
+
+    QTest::newRow("3dlight band") << QPoint(12, 12) << "Light3D1";
+    QTest::newRow("darkshadow band") << QPoint(100, 50) << "DShadow1";
+    QTest::newRow("highlight band") << QPoint(20, 50) << "HLight1";
+    QTest::newRow("shadow band") << QPoint(92, 50) << "Shadow1";
+    QTest::newRow("face") << QPoint(30, 30) << "Face1";
+    QTest::newRow("arrow box") << QPoint(46, 46) << "Arrow";
+    QTest::newRow("between the blocks") << QPoint(50, 120) << "Track";
+    QTest::newRow("thumb face") << QPoint(50, 250) << "Face2";
+    QTest::newRow("thumb darkshadow") << QPoint(100, 200) << "DShadow2";
+    QTest::newRow("label") << QPoint(150, 18) << "Label1";
+    QTest::newRow("field") << QPoint(238, 18) << "EditFace";
+    QTest::newRow("output area") << QPoint(200, 250) << "Memo1";
+    QTest::newRow("gap") << QPoint(110, 50) << "";
+}
+
+void TestAccessible::objectAtPoint() {
+    QFETCH(QPoint, point);
+    QFETCH(QString, object);
+
+    const QPoint global = form_->mapToGlobal(point);
+    QAccessibleInterface* found = Accessible(form_)->childAt(global.x(), global.y());
+    QCOMPARE(found ? found->object()->objectName() : QString(), object);
+}
+
+QTEST_MAIN(TestAccessible)
+#include "tst_accessible.moc"
