@@ -14,6 +14,8 @@ packages=(
     openbox
     # the end-to-end tests' X helper program is built against Xlib
     libx11-dev
+    # the accessibility tests: the AT-SPI bus and registry, Debian's python3 with pyatspi
+    at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
     # measure and package
     valgrind hyperfine dpkg-dev file desktop-file-utils appstream
 )
