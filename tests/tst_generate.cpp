@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -81,6 +82,8 @@ private slots:
     void copy_data();
     void copy();
     void copyWithoutOutput();
+    void pasteWithoutText_data();
+    void pasteWithoutText();
     void messageCommands_data();
     void messageCommands();
     void exit_data();
@@ -311,6 +314,40 @@ void TestGenerate::copyWithoutOutput() {
     Click(*form, "Button5");
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     QCOMPARE(Memo(*form)->toPlainText(), QString());
+}
+
+void TestGenerate::pasteWithoutText_data() {
+    QTest::addColumn<QStringList>("formats"); // what the clipboard holds; none: empty
+    QTest::addColumn<QString>("pasted");
+
+    QTest::newRow("empty clipboard") << QStringList() << "";
+    QTest::newRow("a picture only") << QStringList{"image/png"} << "";
+    QTest::newRow("an empty text") << QStringList{"text/plain"} << "";
+    QTest::newRow("a text beside a picture") << QStringList{"image/png", "text/plain"} << "x";
+}
+
+// A paste into the output area that brings no text changes nothing; the program carries on.
+void TestGenerate::pasteWithoutText() {
+    QFETCH(QStringList, formats);
+    QFETCH(QString, pasted);
+
+    const auto form = ShownForm();
+    Click(*form, "Button1");
+    TMemo* memo = Memo(*form);
+    const QString before = memo->toPlainText();
+    if (formats.isEmpty()) {
+        QGuiApplication::clipboard()->clear();
+    } else {
+        auto* data = new QMimeData;
+        for (const QString& format : formats)
+            data->setData(format, format == "text/plain" ? pasted.toUtf8() : "\x89PNG\r\n");
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    memo->setFocus(Qt::MouseFocusReason);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(memo->toPlainText(), before + pasted + pasted);
 }
 
 void TestGenerate::messageCommands_data() {

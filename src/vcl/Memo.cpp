@@ -7,9 +7,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
-#include <QTextDocumentFragment>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -52,8 +53,10 @@ TMemo::TMemo(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Inactive, QPalette::Text));
     setPalette(palette);
 }
 
@@ -69,7 +72,8 @@ void TMemo::CopyToClipboard() {
 void TMemo::keyPressEvent(QKeyEvent* event) {
     // Shift+Enter would insert a line separator inside the line; it starts a new line.
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier)) {
         textCursor().insertText(QStringLiteral("\n"));
         return;
     }
@@ -87,4 +91,25 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
+    return source && source->hasText();
+}
+
+// Pastes (Ctrl+V, Shift+Insert, the middle button's selection) and drops arrive here.
+// Qt 6.4's own insertion crashes on a source that offers no format at all, which is what
+// an empty X clipboard or an owner that stopped answering gives. Every question put to an
+// owner that does not answer waits for the platform's time-out, and an empty answer is not
+// remembered: so the formats are asked for once, and a source without any ends the paste
+// after at most one time-out. Only a non-empty text goes on to Qt's insertion.
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source || source->formats().isEmpty())
+        return;
+    const QString text = source->text();
+    if (text.isEmpty())
+        return;
+    QMimeData plain;
+    plain.setText(text);
+    QPlainTextEdit::insertFromMimeData(&plain);
 }

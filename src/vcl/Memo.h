@@ -2,8 +2,9 @@
 // A multi-line text area. Its Lines are the lines of its text (a line wrapped on screen
 // is still one line); a last line left empty by a closing line break is not counted.
 // Tab leaves the area instead of being typed into it, and the selection is hidden while
-// the area has no focus. Its context menu (right click or the Menu key) is Qt's standard
-// one, followed by the items of its PopupMenu after a separator.
+// the area has no focus. A paste that brings no text inserts nothing. Its context menu
+// (right click or the Menu key) is Qt's standard one, followed by the items of its PopupMenu
+// after a separator.
 
 #include "vcl/Strings.h"
 
@@ -32,6 +33,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     std::unique_ptr<TStrings> lines_;
