@@ -32,12 +32,17 @@ if [ "${A11Y_IN_SESSION:-}" != 1 ]; then
     HOME=$tmp/wm-home XDG_CONFIG_HOME=$tmp/wm-home/.config XDG_CACHE_HOME=$tmp/wm-home/.cache \
         DBUS_SESSION_BUS_ADDRESS=disabled: openbox >"$tmp/openbox.log" 2>&1 &
     wm=$!
+    wm_running() {
+        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
     for _ in $(seq 250); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        wm_running && break
         sleep 0.02
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-        { echo "FAIL: openbox did not start: $(cat "$tmp/openbox.log")" >&2; exit 1; }
+    wm_running || {
+        echo "FAIL: openbox did not start on $DISPLAY: $(cat "$tmp/openbox.log" "$tmp/xvfb.log")" >&2
+        exit 1
+    }
     # Nothing from the user running the tests: a fresh home and runtime folder.
     export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
         XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime
