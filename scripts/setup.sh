@@ -16,6 +16,8 @@ packages=(
     libx11-dev
     # the accessibility tests: the AT-SPI bus and registry, Debian's python3 with pyatspi
     at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
+    # the style sheet for today's browsers is checked in them
+    chromium firefox-esr
     # measure and package
     valgrind hyperfine dpkg-dev file desktop-file-utils appstream
 )

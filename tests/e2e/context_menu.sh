@@ -1,0 +1,50 @@
+# Steps shared by the tests of the output area's context menu, under X (sourced after
+# lib.sh). Qt's popup menu is a window of its own, so it is seen as a second shown
+# window of the program; with it up, Up goes to the last item and Return chooses it.
+
+e2e_program_windows() { xdotool search --onlyvisible --class '^ondravik$' 2>/dev/null | wc -l; }
+
+# Waits until the program shows the given number of windows.
+e2e_wait_program_windows() {
+    for _ in $(seq 200); do
+        [ "$(e2e_program_windows)" -eq "$1" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "expected $1 shown windows of the program, got $(e2e_program_windows)"
+}
+
+# Opens the output area's context menu, by a right click into it or by the Menu key
+# while it has the focus, and chooses its last item. What that brings (the clipboard's
+# text, an error box) is for the caller to wait for.
+e2e_choose_modern_css() {
+    case "$1" in
+    click) e2e_click 200 250 3 ;;
+    key) e2e_click 200 250 && e2e_keys Menu ;;
+    *) e2e_fail "e2e_choose_modern_css click|key" ;;
+    esac
+    e2e_wait_program_windows 2
+    e2e_keys Up Return
+}
+
+# Waits until the clipboard's text differs from the given text; prints it.
+e2e_wait_clipboard_change() {
+    local text
+    for _ in $(seq 100); do
+        text=$(e2e_clipboard 2>/dev/null | od -An -tx1)
+        [ "$text" != "$(printf '%s' "$1" | od -An -tx1)" ] && break
+        sleep 0.05
+    done
+    e2e_clipboard
+}
+
+# Types the seven codes into the fields, in their tab order (face, arrow, highlight,
+# 3dlight, shadow, darkshadow, track), starting from the face field that has the focus
+# with its text selected as at start-up.
+e2e_type_codes() {
+    local keys=() code i
+    for code in "$@"; do
+        for ((i = 0; i < ${#code}; i++)); do keys+=("${code:i:1}"); done
+        keys+=(Tab)
+    done
+    e2e_keys "${keys[@]}"
+}
