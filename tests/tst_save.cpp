@@ -9,6 +9,7 @@
 // function, with TST_SAVE_CHILD set, and the function then plays the child's part.
 
 #include "FormTest.h"
+#include "SaveTest.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
@@ -30,221 +31,14 @@
 #include <QTextLayout>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
-
-namespace {
-
-// What the test saw of one modal window.
-struct Modal {
-    QString kind; // "file dialog", "message box" or the class name
-    QString title;
-    QString text;                                 // message boxes
-    QMessageBox::Icon icon = QMessageBox::NoIcon; // message boxes
-    QString preset;                               // file dialogs: directory + name field
-    QString nameField;                            // file dialogs: the name field as it opened
-    QStringList filters;                          // file dialogs
-};
-
-// Deals with the modal windows that an action opens, one step per window in the order in
-// which they appear. Every window is recorded first; one that no step expects is closed,
-// and so is one that a step left open, so that a test fails instead of hanging.
-class Modals : public QObject {
-public:
-    using Step = std::function<void(QWidget*)>;
-
-    explicit Modals(QList<Step> steps)
-        : steps_(std::move(steps)), answerer_([this](QWidget* window) { Take(window); }, 10) {
-        answerer_.Stop();
-    }
-
-    // Watches for modal windows while an action runs.
-    void Start() { answerer_.Start(); }
-    void Stop() { answerer_.Stop(); }
-
-    QList<Modal> seen;
-    QStringList problems;
-
-private:
-    void Take(QWidget* window) {
-        seen.append(Describe(window));
-        // The step runs outside the answerer's timer slot, so that the timer goes on firing
-        // and catches a window the step itself opens (a question on top of the dialog).
-        QMetaObject::invokeMethod(
-            this, [this, guard = QPointer<QWidget>(window)] { Handle(guard); },
-            Qt::QueuedConnection);
-    }
-
-    void Handle(const QPointer<QWidget>& window) {
-        if (window && steps_.isEmpty())
-            problems << QStringLiteral("unexpected %1 \"%2\"")
-                            .arg(QString::fromLatin1(window->metaObject()->className()),
-                                 window->windowTitle());
-        else if (window)
-            steps_.takeFirst()(window);
-        if (window && window->isVisible()) {
-            problems << QStringLiteral("%1 stayed open")
-                            .arg(QString::fromLatin1(window->metaObject()->className()));
-            if (auto* dialog = qobject_cast<QDialog*>(window))
-                dialog->reject();
-            else
-                window->close();
-        }
-    }
-
-    static Modal Describe(QWidget* window) {
-        Modal modal;
-        modal.kind = QString::fromLatin1(window->metaObject()->className());
-        modal.title = window->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            modal.kind = QStringLiteral("message box");
-            modal.text = box->text();
-            modal.icon = box->icon();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
-            modal.kind = QStringLiteral("file dialog");
-            modal.nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-            if (!modal.nameField.isEmpty())
-                modal.preset = dialog->directory().filePath(modal.nameField);
-            modal.filters = dialog->nameFilters();
-        }
-        return modal;
-    }
-
-    QList<Step> steps_;
-    ModalAnswerer answerer_;
-};
-
-// Types a name into the file dialog's name field, as a user does, and presses Enter.
-Modals::Step TypeFileName(const QString& name) {
-    return [name](QWidget* window) {
-        auto* edit = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!edit)
-            return;
-        // The dialog follows what is typed only in a focused name field, as it is on a
-        // desktop; the offscreen platform does not activate the dialog by itself.
-        QApplication::setActiveWindow(window);
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, name);
-        // The completion list would take the Enter key for itself.
-        if (edit->completer() && edit->completer()->popup()->isVisible())
-            edit->completer()->popup()->hide();
-        QTest::keyClick(edit, Qt::Key_Return);
-    };
-}
-
-Modals::Step PressEnter() {
-    return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Return); };
-}
-
-Modals::Step PressEscape() {
-    return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); };
-}
-
-Modals::Step PressOk() {
-    return [](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr)
-            QTest::mouseClick(ok, Qt::LeftButton);
-    };
-}
-
-// The 13 lines Generate writes with the start-up codes.
-const QStringList kBlock = {
-    QStringLiteral("<STYLE type=\"text/css\">"),
-    QStringLiteral("<!--"),
-    QStringLiteral("BODY {"),
-    QStringLiteral("scrollbar-face-color:#C0C0C0;"),
-    QStringLiteral("scrollbar-highlight-color:#FFFFFF;"),
-    QStringLiteral("scrollbar-3dlight-color:#C0C0C0;"),
-    QStringLiteral("scrollbar-darkshadow-color:#000000;"),
-    QStringLiteral("scrollbar-shadow-color:#808080;"),
-    QStringLiteral("scrollbar-arrow-color:#000000;"),
-    QStringLiteral("scrollbar-track-color:#E0E0E0;"),
-    QStringLiteral("}"),
-    QStringLiteral("-->"),
-    QStringLiteral("</STYLE>"),
-};
-
-// The file saved from the unedited start-up output, written out by hand.
-const QByteArray kStartupFile = "BODY {\r\n"
-                                "scrollbar-face-color:#C0C0C0;\r\n"
-                                "scrollbar-highlight-color:#FFFFFF;\r\n"
-                                "scrollbar-3dlight-color:#C0C0C0;\r\n"
-                                "scrollbar-darkshadow-color:#000000;\r\n"
-                                "scrollbar-shadow-color:#808080;\r\n"
-                                "scrollbar-arrow-color:#000000;\r\n"
-                                "scrollbar-track-color:#E0E0E0;\r\n"
-                                "}\r\n";
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Everything below a folder, hidden entries included, relative to it.
-QStringList Tree(const QString& root) {
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(root).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
-}
-
-QString ModalsReport(const Modals& modals) {
-    QStringList lines = modals.problems;
-    for (const Modal& modal : modals.seen)
-        lines << QStringLiteral("%1 \"%2\": %3").arg(modal.kind, modal.title, modal.text);
-    return lines.join(QStringLiteral("; "));
-}
-
-bool InChild() {
-    return qEnvironmentVariableIsSet("TST_SAVE_CHILD");
-}
-
-// Runs one test function (with its data row) of this binary in a child process.
-struct ChildRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ChildRun RunChild(const QString& function, const QProcessEnvironment& environment) {
-    QProcess child;
-    QProcessEnvironment env = environment;
-    env.insert(QStringLiteral("TST_SAVE_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {function});
-    ChildRun run;
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        run.output = QStringLiteral("child did not finish\n");
-    }
-    // The child's own verdict, without the platform's warnings, which would crowd it out
-    // of the parent's message.
-    const QStringList lines = QString::fromLocal8Bit(child.readAll()).split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        if (!line.startsWith(QLatin1String("QWARN")) &&
-            !line.startsWith(QLatin1String("QStandardPaths")))
-            run.output += line + QLatin1Char('\n');
-    if (child.exitStatus() == QProcess::NormalExit)
-        run.exitCode = child.exitCode();
-    return run;
-}
-
-} // namespace
 
 class TestSave : public FormTestCase {
     Q_OBJECT
@@ -415,7 +209,8 @@ void TestSave::dialogPresetWithLastPath() {
     Click("Button6", last);
     QCOMPARE(last.seen.size(), 1 + boxes);
     if (boxes > 0)
-        QCOMPARE(last.seen[1].text, QStringLiteral("Cannot create file %1.").arg(path));
+        QCOMPARE(last.seen[1].text,
+                 QStringLiteral("Cannot create file %1: %2.").arg(path, SystemText(ENOTDIR)));
     else
         QCOMPARE(ReadFile(path), kStartupFile);
 }
@@ -545,13 +340,15 @@ void TestSave::shortOutputWritesNothing() {
 
 void TestSave::cannotCreateFile_data() {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error"); // the cause the message names
 
-    QTest::newRow("parent is a regular file") << "plain/style.css";
-    QTest::newRow("parent folder missing") << "missing/style.css";
+    QTest::newRow("parent is a regular file") << "plain/style.css" << ENOTDIR;
+    QTest::newRow("parent folder missing") << "missing/style.css" << ENOENT;
 }
 
 void TestSave::cannotCreateFile() {
     QFETCH(QString, name);
+    QFETCH(int, error);
     WriteFile(Path(QStringLiteral("plain")), "a regular file, not a folder\n");
     const QStringList before = Tree(dir_->path());
     const int controls = form_->findChildren<QWidget*>().size();
@@ -562,7 +359,8 @@ void TestSave::cannotCreateFile() {
 
     QCOMPARE(modals.seen.size(), 2);
     QCOMPARE(modals.seen[1].kind, QStringLiteral("message box"));
-    QCOMPARE(modals.seen[1].text, QStringLiteral("Cannot create file %1.").arg(path));
+    QCOMPARE(modals.seen[1].text,
+             QStringLiteral("Cannot create file %1: %2.").arg(path, SystemText(error)));
     QCOMPARE(modals.seen[1].title, QStringLiteral("Ondravik"));
     QCOMPARE(modals.seen[1].icon, QMessageBox::Critical);
     QCOMPARE(Tree(dir_->path()), before);
@@ -577,15 +375,23 @@ void TestSave::cannotCreateFile() {
 
 void TestSave::writeFailureKeepsFile_data() {
     QTest::addColumn<QByteArray>("existing"); // empty: no file before the save
+    QTest::addColumn<bool>("linked");         // a second hard link: written in place
 
-    QTest::newRow("existing file intact") << QByteArray("old rule\r\n").repeated(30);
-    QTest::newRow("no file before") << QByteArray();
+    const QByteArray old = QByteArray("old rule\r\n").repeated(30);
+    QTest::newRow("existing file intact") << old << false;
+    QTest::newRow("no file before") << QByteArray() << false;
+    QTest::newRow("file with a second link, old bytes put back") << old << true;
+    QTest::newRow("shorter file with a second link, cut back")
+        << QByteArray("old rule\r\n").repeated(3) << true;
 }
 
 // The write fails after the file was created: a file-size limit of 100 bytes, with the
-// limit's signal ignored, makes the write of the 246 bytes fail with EFBIG.
+// limit's signal ignored, makes the write of the 246 bytes fail with EFBIG. A file with a
+// second link is written in place, so its first 100 bytes are overwritten before the
+// failure and must be put back.
 void TestSave::writeFailureKeepsFile() {
     QFETCH(QByteArray, existing);
+    QFETCH(bool, linked);
 
     if (InChild()) {
         const QString path = qEnvironmentVariable("TST_SAVE_TARGET");
@@ -600,16 +406,24 @@ void TestSave::writeFailureKeepsFile() {
         Modals modals({TypeFileName(path), PressOk()});
         Click("Button6", modals);
         QCOMPARE(modals.seen.size(), 2);
-        QCOMPARE(modals.seen[1].text, QStringLiteral("Stream write error."));
+        QCOMPARE(modals.seen[1].text,
+                 QStringLiteral("Stream write error: %1.").arg(SystemText(EFBIG)));
         QCOMPARE(modals.seen[1].title, QStringLiteral("Ondravik"));
         QCOMPARE(modals.seen[1].icon, QMessageBox::Critical);
         return;
     }
 
     const QString path = Path(QStringLiteral("limited.css"));
+    const QString link = Path(QStringLiteral("second-link.css"));
     if (!existing.isEmpty())
         WriteFile(path, existing);
+    if (linked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()),
+                 0);
     const QStringList before = Tree(dir_->path());
+    struct stat old {};
+    if (linked)
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &old), 0);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TST_SAVE_TARGET"), path);
@@ -620,6 +434,13 @@ void TestSave::writeFailureKeepsFile() {
     QCOMPARE(Tree(dir_->path()), before); // no cut-off file, no temporary file left
     if (!existing.isEmpty())
         QCOMPARE(ReadFile(path), existing);
+    if (linked) {
+        QCOMPARE(ReadFile(link), existing);
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &now), 0);
+        QCOMPARE(now.st_ino, old.st_ino);
+        QCOMPARE(now.st_nlink, nlink_t(2));
+    }
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::writeFailureKeepsFile(")),
              qPrintable(run.output));

@@ -1,8 +1,6 @@
 #include "vcl/Strings.h"
 
-#include "vcl/Exceptions.h"
-
-#include <QSaveFile>
+#include "vcl/FileWrite.h"
 
 #include <cerrno>
 
@@ -50,16 +48,5 @@ QString TStrings::Text() const {
 }
 
 void TStrings::SaveToFile(const QString& fileName) const {
-    const QByteArray bytes = EncodeGB18030(Text());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
-    // QSaveFile::commit() can report success after a buffered write failed; flush and
-    // check first, so that a cut-off file never replaces the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        throw EWriteError(QStringLiteral("Stream write error"));
-    }
-    if (!file.commit())
-        throw EWriteError(QStringLiteral("Stream write error"));
+    WriteFileContent(fileName, EncodeGB18030(Text()));
 }

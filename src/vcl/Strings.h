@@ -20,9 +20,10 @@ public:
     // Every line followed by CR LF.
     QString Text() const;
 
-    // Writes Text() in GB18030, replacing the file. The file is replaced only once the
-    // whole text is written, so a failed save leaves an existing file as it was. Raises
-    // EFCreateError "Cannot create file <path>" or EWriteError "Stream write error".
+    // Writes Text() in GB18030 as the file's whole content. The file stays what it was
+    // (a link stays a link; owner, group, mode and hard links are kept) and a failed save
+    // leaves its old content as it was. Raises EFCreateError "Cannot create file <path>:
+    // <cause>" or EWriteError "Stream write error: <cause>" (see WriteFileContent).
     void SaveToFile(const QString& fileName) const;
 };
 
