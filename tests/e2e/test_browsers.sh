@@ -165,6 +165,19 @@ expect_none_of_ours() { # what geometry
         [ "$n" -eq 0 ] || failures+=("$1: $n pixels of $c in $2")
     done
 }
+# Once the page is up, checks screenshots until one passes (a late frame may still bring
+# the scroll bars) or 10 s have passed; the failures of the last one stay for report.
+check_until_passed() {
+    local deadline=$((SECONDS + 10))
+    wait_page "$1"
+    while :; do
+        failures=()
+        "$2"
+        ((${#failures[@]} == 0)) || [ "$SECONDS" -ge "$deadline" ] && return 0
+        sleep 0.3
+        import -window root "$shot" 2>/dev/null || true
+    done
+}
 # E2E_KEEP_SHOTS names a folder that receives each browser's screenshot.
 report() {
     [ -n "${E2E_KEEP_SHOTS:-}" ] && cp "$shot" "$E2E_KEEP_SHOTS/$1.png"
@@ -192,22 +205,25 @@ sandbox=()
 start_browser chromium "${sandbox[@]}" --test-type --no-first-run --no-default-browser-check \
     --user-data-dir="$profiles/chromium" --window-position=0,0 --window-size=480,400 \
     --app="$url"
-wait_page Chromium
-# The row across the thumb: the thumb begins below the 16-pixel up button.
-row=$(colours "16x1+$((right + 1))+$((top + 24))")
-expected_row="$LIGHT3D $HLIGHT$(printf " $FACE%.0s" $(seq 12)) $SHADOW $DSHADOW "
-[ "$row" = "$expected_row" ] || failures+=("thumb row: $row, expected $expected_row")
-expect_pixel "track" $((right + 8)) $((top + 200)) "$TRACK"
-expect_pixel "up arrow" $((right + 8)) $((top + 8)) "$ARROW"
-expect_pixel "down arrow" $((right + 8)) $((bottom - 7)) "$ARROW"
-expect_pixel "left arrow" $((left + 8)) $((bottom + 8)) "$ARROW"
-expect_pixel "right arrow" $((right - 7)) $((bottom + 8)) "$ARROW"
-box_bar="16x124+$((left + 300 + 140 - 16))+$((top + 40))"
-expect_some "box's thumb" "$box_bar" "$FACE" 100
-expect_some "box's track" "$box_bar" "$TRACK" 100
-check_classic Chromium
+check_chromium() {
+    # The row across the thumb: the thumb begins below the 16-pixel up button.
+    local row expected_row box_bar
+    row=$(colours "16x1+$((right + 1))+$((top + 24))")
+    expected_row="$LIGHT3D $HLIGHT$(printf " $FACE%.0s" $(seq 12)) $SHADOW $DSHADOW "
+    [ "$row" = "$expected_row" ] || failures+=("thumb row: $row, expected $expected_row")
+    expect_pixel "track" $((right + 8)) $((top + 200)) "$TRACK"
+    expect_pixel "up arrow" $((right + 8)) $((top + 8)) "$ARROW"
+    expect_pixel "down arrow" $((right + 8)) $((bottom - 7)) "$ARROW"
+    expect_pixel "left arrow" $((left + 8)) $((bottom + 8)) "$ARROW"
+    expect_pixel "right arrow" $((right - 7)) $((bottom + 8)) "$ARROW"
+    box_bar="16x124+$((left + 300 + 140 - 16))+$((top + 40))"
+    expect_some "box's thumb" "$box_bar" "$FACE" 100
+    expect_some "box's track" "$box_bar" "$TRACK" 100
+    check_classic Chromium
+}
+check_until_passed Chromium check_chromium
 report Chromium
-echo "Chromium ($(chromium --version 2>/dev/null)): thumb row $row; arrows, track, box, classic frame as expected"
+echo "Chromium ($(chromium --version 2>/dev/null)): thumb row $(colours "16x1+$((right + 1))+$((top + 24))"); arrows, track, box, classic frame as expected"
 stop_browser
 
 # Firefox: a fresh profile in kiosk mode (no toolbars), classic scroll bars instead of
@@ -220,14 +236,17 @@ user_pref("datareporting.policy.dataSubmissionEnabled", false);
 user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 PREFS
 start_browser firefox-esr --kiosk -profile "$profiles/firefox" -no-remote "$url"
-wait_page Firefox
-bar="12x$((bottom - top - 40))+$((right + 1))+$((top + 20))"
-expect_some "page's thumb" "$bar" "$FACE" 20
-expect_some "page's track" "$bar" "$TRACK" 100
-box_bar="12x124+$((left + 300 + 140 - 12))+$((top + 40))"
-expect_some "box's thumb" "$box_bar" "$FACE" 10
-expect_some "box's track" "$box_bar" "$TRACK" 50
-check_classic Firefox
+check_firefox() {
+    local bar box_bar
+    bar="12x$((bottom - top - 40))+$((right + 1))+$((top + 20))"
+    expect_some "page's thumb" "$bar" "$FACE" 20
+    expect_some "page's track" "$bar" "$TRACK" 100
+    box_bar="12x124+$((left + 300 + 140 - 12))+$((top + 40))"
+    expect_some "box's thumb" "$box_bar" "$FACE" 10
+    expect_some "box's track" "$box_bar" "$TRACK" 50
+    check_classic Firefox
+}
+check_until_passed Firefox check_firefox
 report Firefox
 echo "Firefox ($(firefox-esr --version 2>/dev/null)): face and track on the page and the box; classic frame as expected"
 stop_browser
