@@ -82,6 +82,8 @@ private slots:
     void copy_data();
     void copy();
     void copyWithoutOutput();
+    void copyKeepsCharacters_data();
+    void copyKeepsCharacters();
     void pasteWithoutText_data();
     void pasteWithoutText();
     void messageCommands_data();
@@ -314,6 +316,40 @@ void TestGenerate::copyWithoutOutput() {
     Click(*form, "Button5");
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     QCOMPARE(Memo(*form)->toPlainText(), QString());
+}
+
+void TestGenerate::copyKeepsCharacters_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("clipboard");
+
+    QTest::newRow("no-break space") << QString::fromUtf8("a\u00A0b")
+                                    << QByteArray("a\xC2\xA0"
+                                                  "b");
+    QTest::newRow("line separator inside a line") << QString::fromUtf8("a\u2028b\nc")
+                                                  << QByteArray("a\xE2\x80\xA8"
+                                                                "b\r\nc");
+    QTest::newRow("CJK and an emoji")
+        << QString::fromUtf8("滚动条\n颜色 😀") << QByteArray("滚动条\r\n颜色 😀");
+    QTest::newRow("empty lines and a closing break")
+        << QString::fromUtf8("\n\nx\n") << QByteArray("\r\n\r\nx\r\n");
+    QTest::newRow("tabs and trailing spaces")
+        << QString::fromUtf8("\t a  \nb ") << QByteArray("\t a  \r\nb ");
+}
+
+// Copy takes the output's characters exactly as they stand; only line breaks become CR LF.
+void TestGenerate::copyKeepsCharacters() {
+    QFETCH(QString, pasted);
+    QFETCH(QByteArray, clipboard);
+
+    const auto form = ShownForm();
+    TMemo* memo = Memo(*form);
+    QGuiApplication::clipboard()->setText(pasted);
+    memo->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+
+    Click(*form, "Button5");
+    QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), clipboard);
 }
 
 void TestGenerate::pasteWithoutText_data() {

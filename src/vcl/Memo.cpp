@@ -63,8 +63,11 @@ TMemo::TMemo(QWidget* parent)
 TMemo::~TMemo() = default;
 
 void TMemo::CopyToClipboard() {
-    QString text = textCursor().selection().toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The selection's characters as the document holds them, each line ended by U+2029. A
+    // fragment's plain text would turn no-break spaces into spaces and line separators
+    // (U+2028) into line breaks; the clipboard gets exactly what the area shows.
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
 }

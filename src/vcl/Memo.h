@@ -25,7 +25,8 @@ public:
     TStrings* Lines() const { return lines_.get(); }
 
     void SelectAll() { selectAll(); }
-    // Puts the selection on the clipboard as plain text, lines ended by CR LF.
+    // Puts the selection on the clipboard as plain text, character for character, with
+    // lines ended by CR LF.
     void CopyToClipboard();
 
     void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
