@@ -10,6 +10,8 @@ packages=(
     fonts-arphic-uming
     # test: a real X server and the tools that drive and read it
     xvfb xauth xdotool x11-utils xclip imagemagick dbus
+    # the save tests switch to an unprivileged user with setpriv
+    util-linux
     # a real X window manager for the end-to-end tests' openbox session
     openbox
     # the end-to-end tests' X helper program is built against Xlib
