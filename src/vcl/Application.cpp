@@ -36,11 +36,12 @@ int argc = 1;
 char programName[] = "ondravik";
 char* argv[] = {programName, nullptr};
 
-TApplication theApplication;
-
 } // namespace
 
-TApplication* const Application = &theApplication;
+// Never destroyed. The process may end inside Qt through exit() (the X11 plugin calls it
+// when the display goes away), and a static destructor run then would tear down windows
+// on a display that is gone. A normal end releases everything at the end of Run.
+TApplication* const Application = new TApplication;
 
 TApplication::TApplication() = default;
 TApplication::~TApplication() {
@@ -48,8 +49,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Terminate() {
-    // Forms go before the Qt application object; both go before static destruction,
-    // where Qt's own globals may be gone already.
+    // Forms go before the Qt application object; both go while Qt's own globals still
+    // live, before main returns.
     while (!forms_.empty()) {
         delete forms_.back();
         forms_.pop_back();
