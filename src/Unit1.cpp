@@ -85,9 +85,6 @@ TForm1::TForm1(QWidget* parent)
     : TForm(parent), CD1(std::make_unique<TColorDialog>(this)),
       SD1(std::make_unique<TSaveDialog>(this)) {
     setupUi(this);
-    // The first control in the tab order has the focus when the window first shows. Qt
-    // would give it to the first focusable control created, which is the output area.
-    EditFace->SetFocus();
     SD1->SetDefaultExt(QStringLiteral(".css"));
     SD1->SetFilter(QStringLiteral(".css File|*.css"));
     PopupMenu1 = new TPopupMenu(this);

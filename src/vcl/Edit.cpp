@@ -38,14 +38,18 @@ QByteArray TypedCodes(const QKeyEvent* event) {
         return key == Qt::Key_Backspace ? QByteArray(1, '\x7F') : QByteArray();
     }
     switch (key) {
-    case Qt::Key_Backspace: return QByteArray(1, '\x08');
-    case Qt::Key_Escape: return QByteArray(1, '\x1B');
+    case Qt::Key_Backspace:
+        return QByteArray(1, '\x08');
+    case Qt::Key_Escape:
+        return QByteArray(1, '\x1B');
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Delete: return {};
-    default: break;
+    case Qt::Key_Delete:
+        return {};
+    default:
+        break;
     }
     QString text = event->text();
     text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
@@ -100,8 +104,29 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
     emit OnKeyDone(this);
 }
 
+void TEdit::SetFocus() {
+    // A window that is not active (a box was just dismissed and the desktop has not given
+    // the window back yet) only notes its focus child: the focus arrives later, as an
+    // activation, which alone would not select.
+    selectOnFocus_ = true;
+    setFocus(Qt::OtherFocusReason);
+}
+
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason)
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
         selectAll();
+        break;
+    default:
+        // A click places the caret itself; a closed menu or dialog and the window's
+        // reactivation give back the field as the user left it.
+        if (selectOnFocus_)
+            selectAll();
+        break;
+    }
+    selectOnFocus_ = false;
 }

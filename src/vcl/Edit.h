@@ -8,7 +8,10 @@
 //   beyond ASCII (typed or committed by an input method) as its GB18030 bytes. Tab and
 //   Enter navigate instead: Enter clicks the window's default button. OnKeyDone follows
 //   once the field has handled the character.
-// - Focus that does not come from a mouse click selects the whole text.
+// - Focus that comes from elsewhere by the keyboard (Tab, Backtab, a shortcut) or from the
+//   program (SetFocus, the window's first focus) selects the whole text. Focus that comes
+//   back after a menu, a dialog or another window was in front (or from a click) keeps the
+//   caret and selection the field had.
 
 #include "vcl/Events.h"
 
@@ -26,7 +29,9 @@ public:
     int SelStart() const;
     void SetSelStart(int position);
 
-    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    // Gives the field the focus with its whole text selected, at once if the window is
+    // active, else as soon as the window is activated again.
+    void SetFocus();
 
 signals:
     void OnChange(TObject* Sender);
@@ -39,6 +44,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    bool selectOnFocus_ = false;
+
     // Runs OnKeyPress for each code; false when a handler cleared one (the key is dropped).
     bool PressKeys(const QByteArray& codes);
 };

@@ -27,6 +27,38 @@ void TForm::Show() {
     show();
 }
 
+bool TForm::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Qt would restore the focus after this with an activation reason; a focus set
+        // here, in the active window, arrives first and as the program's own.
+        if (!focused_) {
+            focused_ = true;
+            if (QWidget* first = FirstControl())
+                first->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    case QEvent::WindowBlocked:
+        capture_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+QWidget* TForm::FirstControl() const {
+    const QByteArray name = property("activeControl").toByteArray();
+    if (!name.isEmpty())
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(name)))
+            return control;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (w->window() == this && w->isEnabled() && w->isVisible() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
 QWidget* TForm::ControlAt(QPoint point) const {
     if (QWidget* child = childAt(point))
         return child; // childAt skips widgets transparent for mouse events
@@ -68,12 +100,14 @@ TShiftState ShiftStateOf(const QMouseEvent* event) {
 }
 
 void TForm::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !capture_) {
+    if (event->button() == Qt::LeftButton) {
         // Graphic controls (labels too) and the bare form hold the events; a press over
-        // any other control went to that control, never here.
-        QWidget* target = Target(event->position().toPoint());
-        if (target == this || target->testAttribute(Qt::WA_TransparentForMouseEvents))
-            capture_ = target;
+        // any other control went to that control, never here. An earlier capture whose
+        // release went elsewhere ends here.
+        QWidget* control = ControlAt(event->position().toPoint());
+        capture_ = control ? control : this;
+        if (!capture_->testAttribute(Qt::WA_TransparentForMouseEvents) && capture_ != this)
+            capture_ = nullptr;
     }
 }
 

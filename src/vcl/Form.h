@@ -6,7 +6,13 @@
 // hands pointer events to the one under the pointer. A left press holds every pointer
 // event for the control (or the bare form) it went down on until the left button is
 // released; the right and middle buttons hold nothing. Qt grabs the mouse for every
-// button, so the form keeps its own capture and routes moves and releases itself.
+// button, so the form keeps its own capture and routes moves and releases itself. A new
+// left press always starts a new capture, and a modal window that opens ends it (it takes
+// the release).
+//
+// When the window is first activated the focus goes to its first control, as if the
+// program had set it (an entry field selects its text): the control the layout names in
+// the form's "activeControl" property, else the first one Tab reaches.
 
 #include "vcl/Events.h"
 
@@ -35,6 +41,7 @@ signals:
     void OnMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,10 +50,12 @@ private:
     // Where a pointer event at this point goes: the captured control while the left
     // button is held, otherwise the control under the pointer.
     QWidget* Target(QPoint point) const;
+    QWidget* FirstControl() const;
     void DeliverMove(QWidget* target, QMouseEvent* event);
     void DeliverRelease(QWidget* target, QMouseEvent* event);
 
     QPointer<QWidget> capture_;
+    bool focused_ = false;
 };
 
 // The shift state of a pointer event.

@@ -1,0 +1,39 @@
+# A left press on the picture holds the pointer for the part it went down on until the
+# left button comes up. Here the release never reaches the window: the left button is held
+# on the face while a right click opens the face's colour dialog, which takes the release.
+# The pointer goes to the track while the dialog is up, so that no move reaches the window
+# between the dialog's end and the next press. After Cancel, a left click on the track must
+# open the track's dialog, not the face's.
+source "$(dirname "$0")/lib.sh"
+e2e_start
+
+e2e_move 30 30 # the face
+e2e_settle
+e2e_mousedown 1
+e2e_click 30 30 3 # right click: the face's dialog opens on the right release
+e2e_wait_window "Select Color" >/dev/null
+e2e_mouseup 1
+e2e_move 50 120 # the track, between the up button and the thumb
+e2e_keys Escape
+e2e_wait_gone "Select Color"
+e2e_settle
+
+# The dialog opened by the next left click gets a colour of its own; the CSS tells which
+# part it belonged to.
+e2e_click 50 120 # the track, where the pointer is
+e2e_wait_window "Select Color" >/dev/null
+e2e_settle
+e2e_keys alt+h ctrl+a
+e2e_type "#123456"
+e2e_keys Return
+e2e_wait_gone "Select Color"
+
+e2e_click 366 20 # Generate
+e2e_click 366 48 # Copy
+css=$(e2e_clipboard | tr -d '\r')
+e2e_expect_eq "$(grep '^scrollbar-track-color:' <<<"$css")" "scrollbar-track-color:#123456;" "track"
+e2e_expect_eq "$(grep '^scrollbar-face-color:' <<<"$css")" "scrollbar-face-color:#C0C0C0;" "face"
+
+e2e_click 366 160 # Exit
+e2e_expect_exit 0
+echo "capture: passed"
