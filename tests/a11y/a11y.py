@@ -351,6 +351,8 @@ def run_tree():
 
     # Save, with the file name typed into the save dialog through the bus.
     target = os.path.join(TMP, "saved.css")
+    focused.clear()
+    pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
     press(buttons["存为CSS文件"])
     dialog = window(app, "dialog")
     name_field = find(dialog, "text", "File name:")
@@ -361,6 +363,10 @@ def run_tree():
     wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, "the saved file")
     with open(target, "rb") as saved:
         expect_eq(saved.read().decode().splitlines(), css[2:11], "saved file")
+    # The field that had the focus gets it back once the dialog has gone.
+    gone(app, "dialog")
+    wait_for(lambda: focused[-1:] == [FIELDS[0][0]], "the focus back in the window after Save")
+    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
 
     # A field left incomplete: the error box is an alert that says why, and the focus
     # returns to that field, named by its label.
