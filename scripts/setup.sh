@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
+    cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkg-config libcanberra-dev
     # run: the Song-style CJK face the window font maps to
     fonts-arphic-uming
+    # run: the alert on Wayland, the sound theme's bell played through the sound server
+    libcanberra0 libcanberra-pulse sound-theme-freedesktop
     # test: a real X server and the tools that drive and read it
     xvfb xauth xdotool x11-utils xclip imagemagick dbus
     # the save tests switch to an unprivileged user with setpriv
@@ -16,6 +18,11 @@ packages=(
     openbox
     # the end-to-end tests' X helper program is built against Xlib
     libx11-dev
+    # the Wayland session: headless sway, Qt's Wayland plugin, pictures, keys, clipboard,
+    # the tree read with jq, the virtual pointer built with libwayland and its scanner
+    sway qt6-wayland grim wtype wl-clipboard jq libwayland-dev libwayland-bin
+    # the alert heard: a private PulseAudio server, its recorder and a level meter
+    pulseaudio pulseaudio-utils sox
     # the accessibility tests: the AT-SPI bus and registry, Debian's python3 with pyatspi
     at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
     # the style sheet for today's browsers is checked in them

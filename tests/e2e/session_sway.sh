@@ -1,0 +1,286 @@
+# Session functions for native Wayland: a private headless sway, the program as a Wayland
+# client of it (QT_QPA_PLATFORM=wayland), and the compositor's own view of its windows.
+#
+# sway refuses to run as root, so it runs as the unprivileged user nobody with its own
+# runtime folder. The program and the tools that drive it (grim, wtype, wl-paste, swaymsg
+# and the virtual pointer) run as the calling user and reach the compositor through the
+# absolute socket paths in WAYLAND_DISPLAY and SWAYSOCK.
+#
+# A headless seat has no input devices: one wtype process stays alive for the whole run so
+# that the seat has a keyboard before the program starts (a keyboard that turns up with
+# the first key loses that key), and tools/wl_pointer is the seat's pointer. Floating
+# windows are centred and may sit at half pixels, where the pointer lands between two
+# pixels; the main window is moved to a whole-pixel position first.
+#
+# Windows are sway containers: a handle is a con_id, a title is what sway's tree (and so
+# its title bars) shows, and positions given to the functions below are client
+# coordinates of the main window.
+
+: "${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end helper programs}"
+
+E2E_SWAY_PID=""
+E2E_SWAY_DIR=""
+E2E_POINTER_PID=""
+E2E_KEYBOARD_PID=""
+E2E_PULSE_PID=""
+E2E_SUBSCRIBE_PID=""
+E2E_RECORD_PID=""
+E2E_OUTPUT_SIZE=(1280 1024)
+# The main window's client area: its top-left corner in layout coordinates.
+E2E_ORIGIN=(0 0)
+
+# Called by lib.sh's clean-up, after the program was stopped.
+e2e_session_cleanup() {
+    local pid
+    for pid in "$E2E_RECORD_PID" "$E2E_SUBSCRIBE_PID" "$E2E_POINTER_PID" "$E2E_KEYBOARD_PID" \
+        "$E2E_PULSE_PID" "$E2E_SWAY_PID"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+    [ -n "$E2E_SWAY_DIR" ] && rm -rf "$E2E_SWAY_DIR"
+    return 0
+}
+
+# A cursor theme whose every cursor is one transparent pixel. sway draws the pointer into
+# the output's picture (grim gets it too), while under X a window's picture never holds it;
+# with this theme the pictures of both hold only what the windows drew.
+e2e_sway_blank_cursors() {
+    local dir=$E2E_SWAY_DIR/icons/blank/cursors name
+    mkdir -p "$dir"
+    # Xcursor file: header (magic, header size, version, one table entry), the entry
+    # (image chunk, nominal size 1, at byte 28), the chunk header (size 36, type, size 1,
+    # version 1, 1 x 1 pixels, hot spot 0 0, no delay) and one transparent ARGB pixel.
+    printf 'Xcur\x10\0\0\0\0\0\1\0\1\0\0\0\2\0\xfd\xff\1\0\0\0\x1c\0\0\0%b%b' \
+        '\x24\0\0\0\2\0\xfd\xff\1\0\0\0\1\0\0\0\1\0\0\0\1\0\0\0' \
+        '\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' >"$dir/left_ptr"
+    for name in default arrow top_left_arrow left_arrow xterm ibeam text pointer hand2 \
+        pointing_hand wait watch progress left_ptr_watch crosshair cross size_all fleur \
+        not-allowed forbidden grabbing closedhand openhand grab; do
+        ln -s left_ptr "$dir/$name"
+    done
+    export XCURSOR_PATH=$E2E_SWAY_DIR/icons XCURSOR_THEME=blank XCURSOR_SIZE=24
+}
+
+# A private PulseAudio server whose only sink is a null sink "e2e", for the program's
+# sounds. It is started in the background; e2e_pulse_wait waits for it.
+e2e_pulse_start() {
+    mkdir -p "$E2E_TMP/pulse"
+    env HOME="$E2E_TMP/pulse" XDG_RUNTIME_DIR="$E2E_TMP/pulse" XDG_CONFIG_HOME="$E2E_TMP/pulse" \
+        DBUS_SESSION_BUS_ADDRESS=disabled: \
+        pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
+        -L "module-native-protocol-unix socket=$E2E_TMP/pulse/native auth-anonymous=1" \
+        -L "module-null-sink sink_name=e2e" >"$E2E_TMP/pulse.log" 2>&1 &
+    E2E_PULSE_PID=$!
+    export PULSE_SERVER="unix:$E2E_TMP/pulse/native"
+}
+
+# Waits for the sound server, then counts the playback streams it gets (each alert the
+# program sounds is one) and records what the null sink plays.
+e2e_pulse_wait() {
+    for _ in $(seq 250); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.02
+    done
+    pactl info >/dev/null 2>&1 || e2e_fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
+    pactl subscribe >"$E2E_TMP/pulse-events" &
+    E2E_SUBSCRIBE_PID=$!
+    parec -d e2e.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 \
+        >"$E2E_TMP/sound.raw" 2>"$E2E_TMP/parec.log" &
+    E2E_RECORD_PID=$!
+    # Both clients are connected before the program starts.
+    for _ in $(seq 250); do
+        [ "$(pactl list short clients | wc -l)" -ge 3 ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "the sound recorder did not start"
+}
+
+# Starts sway as nobody; sets WAYLAND_DISPLAY and SWAYSOCK for everything after.
+e2e_sway_start() {
+    e2e_pulse_start
+    E2E_SWAY_DIR=$(mktemp -d /tmp/ondravik-sway.XXXXXX)
+    chown nobody:nogroup "$E2E_SWAY_DIR"
+    chmod 700 "$E2E_SWAY_DIR"
+    # No bar, no wallpaper; a window that asks for activation after a click gets it when
+    # the desktop allows it (sway's default, "urgent", only marks it).
+    cat >"$E2E_SWAY_DIR/config" <<CONFIG
+output HEADLESS-1 resolution ${E2E_OUTPUT_SIZE[0]}x${E2E_OUTPUT_SIZE[1]} position 0 0
+focus_on_window_activation ${E2E_SWAY_ACTIVATION:-smart}
+xwayland disable
+CONFIG
+    e2e_sway_blank_cursors
+    chown -R nobody:nogroup "$E2E_SWAY_DIR"
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$E2E_SWAY_DIR" \
+        XDG_RUNTIME_DIR="$E2E_SWAY_DIR" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 XCURSOR_PATH="$XCURSOR_PATH" XCURSOR_THEME=blank \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        sway -c "$E2E_SWAY_DIR/config" >"$E2E_TMP/sway.log" 2>&1 &
+    E2E_SWAY_PID=$!
+    local sock=""
+    for _ in $(seq 200); do
+        sock=$(find "$E2E_SWAY_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
+        [ -n "$sock" ] && [ -S "$E2E_SWAY_DIR/wayland-1" ] && break
+        kill -0 "$E2E_SWAY_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    [ -n "$sock" ] || e2e_fail "sway did not start: $(cat "$E2E_TMP/sway.log")"
+    export WAYLAND_DISPLAY="$E2E_SWAY_DIR/wayland-1" SWAYSOCK="$sock"
+    unset DISPLAY
+    swaymsg -t get_version >/dev/null || e2e_fail "sway does not answer"
+
+    wtype -s 2000000000 &
+    E2E_KEYBOARD_PID=$!
+    mkfifo "$E2E_TMP/pointer.in" "$E2E_TMP/pointer.out"
+    "$E2E_TOOLS/wl_pointer" "${E2E_OUTPUT_SIZE[@]}" <"$E2E_TMP/pointer.in" \
+        >"$E2E_TMP/pointer.out" 2>"$E2E_TMP/pointer.log" &
+    E2E_POINTER_PID=$!
+    exec {E2E_POINTER_IN}>"$E2E_TMP/pointer.in" {E2E_POINTER_OUT}<"$E2E_TMP/pointer.out"
+    # Both devices are on the seat before the program connects.
+    for _ in $(seq 100); do
+        [ "$(swaymsg -t get_seats | jq '[.[0].devices[].type] | sort | join(",")')" = \
+            '"keyboard,pointer"' ] && break
+        sleep 0.02
+    done
+    [ "$(swaymsg -t get_seats | jq '.[0].devices | length')" -ge 2 ] ||
+        e2e_fail "the seat did not get its keyboard and pointer: $(cat "$E2E_TMP/pointer.log")"
+    e2e_pulse_wait
+}
+
+# The tree's windows (views) as "con_id<TAB>title" lines.
+e2e_sway_views() {
+    swaymsg -t get_tree | jq -r '.. | objects | select(.pid? != null and .visible == true)
+        | "\(.id)\t\(.name)"'
+}
+
+e2e_sway_view() {
+    swaymsg -t get_tree | jq -c --argjson id "$1" '.. | objects | select(.id? == $id)'
+}
+
+e2e_start() {
+    e2e_sway_start
+    e2e_fresh_home
+    export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+    if [ "${E2E_DBUS:-}" = session ]; then
+        env "$@" dbus-run-session -- "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
+    else
+        env "$@" "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
+    fi
+    E2E_APP_PID=$!
+    E2E_WID=$(e2e_wait_window Ondravik 20) ||
+        e2e_fail "no window appeared: $(cat "$E2E_TMP/app.log")"
+    # Whole-pixel position, clear of the output's edges, and the keyboard focus.
+    swaymsg "[con_id=$E2E_WID] move position 40 40, focus" >/dev/null
+    read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
+    e2e_settle
+}
+
+# Waits (10 s, or the second argument's seconds) for a shown window titled exactly as
+# given; prints its con_id.
+e2e_wait_window() {
+    local id deadline=$((${EPOCHREALTIME/./} + ${2:-10} * 1000000))
+    while [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
+        id=$(e2e_sway_views | awk -F '\t' -v t="$1" '$2 == t { print $1; exit }')
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.05
+    done
+    e2e_fail "window \"$1\" did not appear (shown: $(e2e_sway_views | cut -f2 | paste -sd '|'))"
+}
+
+e2e_window_shown() {
+    e2e_sway_views | awk -F '\t' -v t="$1" '$2 == t { found = 1 } END { exit !found }'
+}
+
+e2e_title() { e2e_sway_view "$1" | jq -r .name; }
+
+# Where a window's client area lies in the layout: "X Y WIDTH HEIGHT".
+e2e_window_rect() {
+    e2e_sway_view "$1" | jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"'
+}
+
+e2e_client_size() { e2e_sway_view "$E2E_WID" | jq -r '"\(.window_rect.width)x\(.window_rect.height)"'; }
+
+e2e_shot() {
+    local size
+    size=$(e2e_client_size)
+    grim -g "${E2E_ORIGIN[0]},${E2E_ORIGIN[1]} $size" "$1" || e2e_fail "grim failed"
+}
+
+e2e_pointer() {
+    local reply
+    echo "$*" >&"$E2E_POINTER_IN"
+    read -r -u "$E2E_POINTER_OUT" reply || e2e_fail "the virtual pointer is gone: $(cat "$E2E_TMP/pointer.log")"
+    [ "$reply" = ok ] || e2e_fail "virtual pointer: $reply"
+}
+
+e2e_move() { e2e_pointer move $((E2E_ORIGIN[0] + $1)) $((E2E_ORIGIN[1] + $2)); }
+e2e_mousedown() { e2e_pointer down "$1"; }
+e2e_mouseup() { e2e_pointer up "$1"; }
+
+e2e_click() {
+    e2e_move "$1" "$2"
+    e2e_pointer down "${3:-1}"
+    e2e_pointer up "${3:-1}"
+    e2e_settle
+}
+
+# xdotool's key names (ctrl+v, shift+Insert, Return, 5) as wtype arguments.
+e2e_keys() {
+    local args=() key part mods
+    for key in "$@"; do
+        mods=()
+        while [[ $key == *+?* ]]; do
+            part=${key%%+*}
+            key=${key#*+}
+            case $part in
+            ctrl | control) mods+=(ctrl) ;;
+            shift) mods+=(shift) ;;
+            alt) mods+=(alt) ;;
+            super) mods+=(logo) ;;
+            *) e2e_fail "unknown modifier $part" ;;
+            esac
+        done
+        for part in "${mods[@]}"; do args+=(-M "$part"); done
+        args+=(-k "$key")
+        for part in "${mods[@]}"; do args+=(-m "$part"); done
+    done
+    wtype -d 30 "${args[@]}" || e2e_fail "wtype failed on $*"
+    e2e_settle
+}
+
+e2e_type() {
+    wtype -d 20 -- "$1" || e2e_fail "wtype failed on $1"
+    e2e_settle
+}
+
+# Read through the data-control extension: it needs no window and no focus.
+e2e_clipboard() { wl-paste --no-newline -t text/plain; }
+
+# Alerts the program sounded since the start: the playback streams the sound server got.
+# Streams open a moment after the request, so the count is read once it holds still.
+e2e_alerts() {
+    local count previous=-1
+    for _ in $(seq 50); do
+        count=$(grep -c "'new' on sink-input" "$E2E_TMP/pulse-events" || true)
+        [ "$count" = "$previous" ] && break
+        previous=$count
+        sleep 0.2
+    done
+    echo "$count"
+}
+
+# The loudest sample the null sink has played since the start, 0 (silence) to 1. The
+# recorder gets the sound in blocks, a moment after it played: silence is only reported
+# after waiting 3 s for more.
+e2e_sound_peak() {
+    local peak=0
+    for _ in $(seq 15); do
+        peak=$(sox -t raw -r 8000 -e signed -b 16 -c 1 "$E2E_TMP/sound.raw" -n stats 2>&1 |
+            awk '/^Max level/ { print $3 }')
+        awk -v p="$peak" 'BEGIN { exit !(p > 0) }' && break
+        sleep 0.2
+    done
+    echo "$peak"
+}
+
+# What a click on the title bar's close button does: sway asks the window to close.
+e2e_close_box() { swaymsg "[con_id=$E2E_WID] kill" >/dev/null || e2e_fail "swaymsg kill failed"; }
