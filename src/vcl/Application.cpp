@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QSettings>
+#include <QWindow>
 
 namespace {
 
@@ -30,6 +31,21 @@ void StoreNoSettings() {
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, nowhere);
+}
+
+// A window blocked by a modal box or dialog that the desktop activates anyway (sway does
+// on a click into it, and raises it over the box) hands the activation on to the modal
+// window, which comes back to the front with the keyboard. The request counts as the
+// answer to the user's click, so desktops that let a window ask for activation grant it.
+void KeepModalWindowInFront(QWindow* focused) {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!focused || !modal || focused == modal || !modal->isVisible())
+        return;
+    for (QWindow* w = focused; w; w = w->transientParent())
+        if (w == modal)
+            return; // a window of the modal one's own (a menu, a tool tip)
+    modal->raise();
+    modal->requestActivate();
 }
 
 int argc = 1;
@@ -65,6 +81,7 @@ void TApplication::Initialize() {
     // The program takes no notice of its command line, so Qt gets none either.
     if (!QCoreApplication::instance())
         qtApplication_ = std::make_unique<GuardedApplication>(argc, argv);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, KeepModalWindowInFront);
 
     // The window font is a 12-pixel Song face; map its names to the one we install.
     const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),

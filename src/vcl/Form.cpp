@@ -3,6 +3,7 @@
 #include "vcl/Accessible.h"
 #include "vcl/GraphicControl.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -57,6 +58,18 @@ QWidget* TForm::FirstControl() const {
             (w->focusPolicy() & Qt::TabFocus))
             return w;
     return nullptr;
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    // While a modal box or dialog is up the window takes no input, and its close box is
+    // input too. X11 desktops hold the close request back themselves; a Wayland
+    // compositor's close reaches the blocked window, so it is refused here.
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (modal && modal != windowHandle()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 QWidget* TForm::ControlAt(QPoint point) const {

@@ -13,6 +13,9 @@
 // When the window is first activated the focus goes to its first control, as if the
 // program had set it (an entry field selects its text): the control the layout names in
 // the form's "activeControl" property, else the first one Tab reaches.
+//
+// While a modal box or dialog is up, the window refuses to close: it ends only when the
+// modal window has gone.
 
 #include "vcl/Events.h"
 
@@ -45,6 +48,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Refuses the desktop's close request while a modal window is up.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Where a pointer event at this point goes: the captured control while the left
