@@ -1,7 +1,9 @@
 # A Debian package of the installed files: `cpack -G DEB` in a Release build directory
 # (scripts/test_package.sh builds, installs and starts it). The shared-library
 # dependencies are computed by dpkg-shlibdeps (package dpkg-dev); the window font's
-# package is added by hand, since nothing links against a font.
+# package is added by hand, since nothing links against a font, and so are the sound
+# theme whose bell is the alert on Wayland and libcanberra's PulseAudio back end, which
+# libcanberra loads at run time.
 set(CPACK_PACKAGE_NAME ondravik)
 set(CPACK_PACKAGE_VENDOR "Ondravik developers")
 set(CPACK_PACKAGE_CONTACT "Ondravik developers <ondravik@example.com>")
@@ -17,6 +19,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-arphic-uming, libcanberra0, libcanberra-pulse, sound-theme-freedesktop")
 
 include(CPack)

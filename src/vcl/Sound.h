@@ -1,6 +1,7 @@
 #pragma once
-// The alert sound. Every alert is counted, so that tests can observe alerts even where
-// the display has no bell (the offscreen platform is silent).
+// The alert sound: the X bell under X11, the sound theme's "bell" event through the
+// desktop's sound server on Wayland, where displays have no bell. Every alert is counted,
+// so that tests can observe alerts even where nothing sounds (the offscreen platform).
 
 // Sounds the desktop's alert; the type is the sound the caller asked for and is only
 // recorded, since the desktop offers a single alert.

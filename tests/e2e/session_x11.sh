@@ -111,7 +111,9 @@ e2e_client_size() {
 }
 
 # Screenshot of the window's client area into the given PNG file.
-e2e_shot() { import -window "$E2E_WID" "$1"; }
+# -silent: import rings the display's bell when it has taken the picture, which would count
+# as the program's alert.
+e2e_shot() { import -silent -window "$E2E_WID" "$1"; }
 
 e2e_move() { xdotool mousemove --window "$E2E_WID" "$1" "$2"; }
 
