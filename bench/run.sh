@@ -178,3 +178,6 @@ TABLE
 
 # Save with a huge output: its own table.
 "$root/bench/save.sh"
+
+# One long line in the output area: its own table.
+"$root/bench/longline.sh"

@@ -84,6 +84,8 @@ private slots:
     void copyWithoutOutput();
     void copyKeepsCharacters_data();
     void copyKeepsCharacters();
+    void longRunWrapsAnywhere_data();
+    void longRunWrapsAnywhere();
     void pasteWithoutText_data();
     void pasteWithoutText();
     void messageCommands_data();
@@ -350,6 +352,45 @@ void TestGenerate::copyKeepsCharacters() {
 
     Click(*form, "Button5");
     QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), clipboard);
+}
+
+void TestGenerate::longRunWrapsAnywhere_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("anywhere");
+
+    const QString run(5000, QLatin1Char('a'));
+    QTest::newRow("ordinary lines") << "BODY {\nscrollbar-face-color:#C0C0C0;\n}" << false;
+    QTest::newRow("a long line of short words") << QString("word ").repeated(2000) << false;
+    QTest::newRow("a run of 4095, one key typed into it")
+        << QString(4095, QLatin1Char('a')) << false;
+    QTest::newRow("a run of 5000") << run << true;
+    QTest::newRow("a run of 5000 among lines") << "x\n" + run + " y\nz" << true;
+}
+
+// Lines wrap at word boundaries, except while a very long run without a break stands in
+// the area: then it wraps anywhere, until that run is gone.
+void TestGenerate::longRunWrapsAnywhere() {
+    QFETCH(QString, pasted);
+    QFETCH(bool, anywhere);
+
+    const auto form = ShownForm();
+    TMemo* memo = Memo(*form);
+    QGuiApplication::clipboard()->setText(pasted);
+    memo->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), pasted);
+    QCOMPARE(memo->wordWrapMode(),
+             anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Typing a key into a short line keeps the mode; undoing the paste restores word wrap.
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_B);
+    QCOMPARE(memo->wordWrapMode(),
+             anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QString());
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TestGenerate::pasteWithoutText_data() {

@@ -58,6 +58,46 @@ TMemo::TMemo(QWidget* parent)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Inactive, QPalette::Text));
     setPalette(palette);
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::CheckLongRuns);
+}
+
+// Qt lays out a line wrapped at word boundaries in time that grows with the square of its
+// longest run without a break (a 400 KB run: seconds per key), but wrapping anywhere is
+// linear. Ordinary text keeps word wrapping; while a long run stands anywhere in the text,
+// the area wraps anywhere. A change looks only at the lines it touched, and the whole text
+// is searched again only when a long run may have gone.
+void TMemo::CheckLongRuns(int position, int removed, int added) {
+    const bool anywhere = wordWrapMode() == QTextOption::WrapAnywhere;
+    QTextBlock block = document()->findBlock(position);
+    const QTextBlock last = document()->findBlock(position + added);
+    for (; block.isValid(); block = block.next()) {
+        if (HasLongRun(block)) {
+            if (!anywhere)
+                setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+        if (block == last)
+            break;
+    }
+    if (!anywhere || removed == 0)
+        return;
+    for (block = document()->begin(); block.isValid(); block = block.next())
+        if (HasLongRun(block))
+            return;
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+bool TMemo::HasLongRun(const QTextBlock& block) {
+    if (block.length() <= LongRun)
+        return false;
+    const QString text = block.text();
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > LongRun)
+            return true;
+    }
+    return false;
 }
 
 TMemo::~TMemo() = default;

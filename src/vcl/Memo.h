@@ -4,13 +4,15 @@
 // Tab leaves the area instead of being typed into it, and the selection is hidden while
 // the area has no focus. A paste that brings no text inserts nothing. Its context menu
 // (right click or the Menu key) is Qt's standard one, followed by the items of its PopupMenu
-// after a separator.
+// after a separator. Lines wrap at word boundaries, a longer word anywhere; while some
+// line holds a very long run without a break, every line wraps anywhere (see Memo.cpp).
 
 #include "vcl/Strings.h"
 
 #include <QPlainTextEdit>
 
 #include <QPointer>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -38,6 +40,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Wraps anywhere while some line holds a run without a break longer than this.
+    static constexpr int LongRun = 4096;
+    void CheckLongRuns(int position, int removed, int added);
+    static bool HasLongRun(const QTextBlock& block);
+
     std::unique_ptr<TStrings> lines_;
     QPointer<TPopupMenu> popupMenu_;
 };

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# One long line in the output area (bench_longline): builds it in build/bench (Release) and
+# prints one Markdown table, offscreen: the paste of one line without breaks, timed to its
+# first paint, and the median of BENCH_LONGLINE_KEYS keys (default 9) typed at its end, each
+# timed to its repaint; Ondravik's output area beside a plain QPlainTextEdit with the same
+# settings (word wrapping) and one wrapping anywhere. The plain one in word wrapping is
+# measured only up to 200 KB: at 1 MB it takes about a minute per key.
+# Raw per-step lines stay in build/bench/out-longline.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/bench
+out=$build/out-longline
+keys=${BENCH_LONGLINE_KEYS:-9}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DONDRAVIK_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target bench_longline >/dev/null
+bin=$build/bench/bench_longline
+rm -rf "$out"
+mkdir -p "$out"
+
+scratch=$(mktemp -d /tmp/ondravik-bench-longline.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache
+export XDG_RUNTIME_DIR=$scratch/runtime QT_HASH_SEED=0 QT_QPA_PLATFORM=offscreen
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+field() { sed -n "s/.*\\b$1=\\([0-9-]*\\).*/\\1/p"; }
+ms() { awk -v n="$1" 'BEGIN {printf "%.0f ms", n / 1000}'; }
+
+row() {
+    local side=$1 kb=$2 what=$3 n=$4 f=$out/$1-$2.txt
+    echo "long line: $side, $kb KB..." >&2
+    "$bin" "$side" "$kb" "$n" >"$f" 2>"$out/$side-$kb.log"
+    printf '| %s | %s KB | %s | %s |\n' "$what" "$kb" "$(ms "$(field paste_us <"$f")")" \
+        "$(ms "$(field key_us <"$f" | median)")"
+}
+
+cat <<TABLE
+
+One line without breaks in the output area, offscreen; $(date -u +%Y-%m-%d).
+
+| Area | Line | Paste to first paint | Per key (median) |
+|---|---|---|---|
+$(row ours 100 "Ondravik" "$keys")
+$(row ours 200 "Ondravik" "$keys")
+$(row ours 1024 "Ondravik" "$keys")
+$(row bare 100 "plain QPlainTextEdit, word wrapping" 3)
+$(row bare 200 "plain QPlainTextEdit, word wrapping" 3)
+$(row anywhere 1024 "plain QPlainTextEdit, wrapping anywhere" "$keys")
+TABLE
