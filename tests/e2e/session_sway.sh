@@ -128,7 +128,7 @@ CONFIG
     unset DISPLAY
     swaymsg -t get_version >/dev/null || e2e_fail "sway does not answer"
 
-    wtype -s 2000000000 &
+    wtype -s 2000000000 2>/dev/null &
     E2E_KEYBOARD_PID=$!
     mkfifo "$E2E_TMP/pointer.in" "$E2E_TMP/pointer.out"
     "$E2E_TOOLS/wl_pointer" "${E2E_OUTPUT_SIZE[@]}" <"$E2E_TMP/pointer.in" \
