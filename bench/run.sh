@@ -181,3 +181,6 @@ TABLE
 
 # One long line in the output area: its own table.
 "$root/bench/longline.sh"
+
+# Memory over repeated actions: its own table.
+"$root/bench/memory.sh"
