@@ -20,6 +20,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-arphic-uming, libcanberra0, libcanberra-pulse, sound-theme-freedesktop")
+    "fonts-arphic-uming, qt6-translations-l10n, libcanberra0, libcanberra-pulse, sound-theme-freedesktop")
 
 include(CPack)

@@ -8,6 +8,8 @@ packages=(
     cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkg-config libcanberra-dev
     # run: the Song-style CJK face the window font maps to
     fonts-arphic-uming
+    # run: Qt's own dialogs and buttons in the user's language
+    qt6-translations-l10n
     # run: the alert on Wayland, the sound theme's bell played through the sound server
     libcanberra0 libcanberra-pulse sound-theme-freedesktop
     # test: a real X server and the tools that drive and read it

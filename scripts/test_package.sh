@@ -66,7 +66,8 @@ appstreamcli validate --no-net --pedantic "$share/metainfo/org.example.ondravik.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for needed in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-arphic-uming; do
+for needed in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-arphic-uming \
+    qt6-translations-l10n; do
     grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')

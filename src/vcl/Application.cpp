@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTranslator>
 #include <QWindow>
 
 namespace {
@@ -82,6 +85,16 @@ void TApplication::Initialize() {
     if (!QCoreApplication::instance())
         qtApplication_ = std::make_unique<GuardedApplication>(argc, argv);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, KeepModalWindowInFront);
+
+    // Qt's own texts (the colour and file dialogs, the standard buttons, the context menus)
+    // in the user's language, as the platform's dialogs would be. The program's own texts
+    // are Chinese whatever the language and are not translated.
+    auto* qtTexts = new QTranslator(QCoreApplication::instance());
+    if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts;
 
     // The window font is a 12-pixel Song face; map its names to the one we install.
     const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),

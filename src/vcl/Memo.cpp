@@ -28,15 +28,30 @@ public:
     }
 
     void Add(const QString& line) override {
+        const ProgramWrite write(edit_);
         QTextCursor cursor(edit_->document());
         cursor.movePosition(QTextCursor::End);
         const bool closed = LastLineEmpty();
         cursor.insertText(closed ? line + QLatin1Char('\n') : QLatin1Char('\n') + line + QLatin1Char('\n'));
     }
 
-    void Clear() override { edit_->clear(); }
+    void Clear() override {
+        const ProgramWrite write(edit_);
+        edit_->clear();
+    }
 
 private:
+    // The program's own writes are no steps the user can undo (Ctrl+Z after Generate would
+    // take the lines away one by one). Turning undo off empties its history, which is
+    // right: the user's earlier edits were made to a text that is gone.
+    struct ProgramWrite {
+        explicit ProgramWrite(QPlainTextEdit* edit) : document(edit->document()) {
+            document->setUndoRedoEnabled(false);
+        }
+        ~ProgramWrite() { document->setUndoRedoEnabled(true); }
+        QTextDocument* document;
+    };
+
     // Asked on every pass of a loop over the lines: the block's length (its separator
     // included) answers without copying its text, which can be megabytes long.
     bool LastLineEmpty() const { return edit_->document()->lastBlock().length() <= 1; }
