@@ -20,12 +20,26 @@ void TForm::DoCreate() {
 
 void TForm::Show() {
     setFixedSize(size());
+    // The frame is not known before the window manager has framed the window: centre the
+    // client area now and the whole frame once it is known (see event()).
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->virtualGeometry().center());
         move(frame.topLeft());
     }
     show();
+}
+
+void TForm::CentreFrame() {
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (centred_ || !screen || frame == geometry() || isMaximized())
+        return;
+    centred_ = true;
+    QRect centred = frame;
+    centred.moveCenter(screen->virtualGeometry().center());
+    if (centred.topLeft() != frame.topLeft())
+        move(centred.topLeft());
 }
 
 bool TForm::event(QEvent* event) {
@@ -41,6 +55,11 @@ bool TForm::event(QEvent* event) {
         break;
     case QEvent::WindowBlocked:
         capture_ = nullptr;
+        break;
+    case QEvent::Move:
+        // The window manager framed the window and placed it: the frame is known now.
+        if (isVisible())
+            CentreFrame();
         break;
     default:
         break;

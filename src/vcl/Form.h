@@ -30,7 +30,7 @@ public:
     // Runs the creation handler; called once the form has been built.
     void DoCreate();
 
-    // Fixes the client size, centres the window on the desktop and shows it.
+    // Fixes the client size, centres the window with its frame on the desktop and shows it.
     void Show();
     void Close() { close(); }
 
@@ -56,11 +56,13 @@ private:
     // button is held, otherwise the control under the pointer.
     QWidget* Target(QPoint point) const;
     QWidget* FirstControl() const;
+    void CentreFrame();
     void DeliverMove(QWidget* target, QMouseEvent* event);
     void DeliverRelease(QWidget* target, QMouseEvent* event);
 
     QPointer<QWidget> capture_;
     bool focused_ = false;
+    bool centred_ = false;
 };
 
 // The shift state of a pointer event.

@@ -32,7 +32,8 @@ public:
         QTextCursor cursor(edit_->document());
         cursor.movePosition(QTextCursor::End);
         const bool closed = LastLineEmpty();
-        cursor.insertText(closed ? line + QLatin1Char('\n') : QLatin1Char('\n') + line + QLatin1Char('\n'));
+        cursor.insertText(closed ? line + QLatin1Char('\n')
+                                 : QLatin1Char('\n') + line + QLatin1Char('\n'));
     }
 
     void Clear() override {

@@ -13,6 +13,7 @@
  *   e2e-x11 stacking       client windows from bottom to top
  *   e2e-x11 wm             succeeds once a window manager has announced itself
  *   e2e-x11 maximize ID    asks the window manager to maximise the window both ways
+ *   e2e-x11 above ID       asks the window manager to keep the window above the others
  *   e2e-x11 bells FILE     counts the bells rung on the display into FILE until killed
  *
  * Window ids are printed as 0x... hexadecimal and read in any base strtoul accepts.
@@ -284,6 +285,8 @@ int main(int argc, char** argv) {
         /* Action 1: add; both axes; source 2 as a pager would. */
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                      atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2);
+    } else if (!strcmp(command, "above") && argc == 3) {
+        send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_ABOVE"), 0, 2);
     } else if (!strcmp(command, "bells") && argc == 3) {
         status = bells(argv[2]);
     } else {
