@@ -352,6 +352,14 @@ void TestGenerate::copyKeepsCharacters() {
 
     Click(*form, "Button5");
     QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), clipboard);
+
+    // Ctrl+C in the area (and its menu's Copy) keeps the characters too, with the plain
+    // line breaks every text widget copies.
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
+             QByteArray(clipboard).replace("\r\n", "\n"));
 }
 
 void TestGenerate::longRunWrapsAnywhere_data() {

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
 namespace {
 
@@ -118,14 +117,25 @@ bool TMemo::HasLongRun(const QTextBlock& block) {
 
 TMemo::~TMemo() = default;
 
+// The selection's characters as the document holds them, each line ended by U+2029. A
+// fragment's plain text would turn no-break spaces into spaces and line separators
+// (U+2028) into line breaks; the clipboard gets exactly what the area shows.
+static QString SelectedText(const QPlainTextEdit& edit, const QString& lineEnd) {
+    return edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, lineEnd);
+}
+
 void TMemo::CopyToClipboard() {
-    // The selection's characters as the document holds them, each line ended by U+2029. A
-    // fragment's plain text would turn no-break spaces into spaces and line separators
-    // (U+2028) into line breaks; the clipboard gets exactly what the area shows.
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    const QString text = SelectedText(*this, QStringLiteral("\r\n"));
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
+}
+
+// What Ctrl+C, the menu's Copy, a drag and the X selection take: the same exact characters,
+// with the plain line breaks of any text widget.
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelectedText(*this, QStringLiteral("\n")));
+    return data;
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
