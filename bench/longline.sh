@@ -8,28 +8,20 @@
 # Raw per-step lines stay in build/bench/out-longline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
-build=$root/build/bench
+source bench/common.sh
 out=$build/out-longline
 keys=${BENCH_LONGLINE_KEYS:-9}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DONDRAVIK_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target bench_longline >/dev/null
+bench_build bench_longline
 bin=$build/bench/bench_longline
 rm -rf "$out"
 mkdir -p "$out"
 
 scratch=$(mktemp -d /tmp/ondravik-bench-longline.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache
-export XDG_RUNTIME_DIR=$scratch/runtime QT_HASH_SEED=0 QT_QPA_PLATFORM=offscreen
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+bench_home "$scratch"
+export QT_QPA_PLATFORM=offscreen
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-field() { sed -n "s/.*\\b$1=\\([0-9-]*\\).*/\\1/p"; }
 ms() { awk -v n="$1" 'BEGIN {printf "%.0f ms", n / 1000}'; }
 
 row() {

@@ -5,20 +5,15 @@
 # The raw lines stay in build/bench/out-memory.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$PWD/build/bench
+source bench/common.sh
 rounds=${BENCH_MEMORY_ROUNDS:-2000}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DONDRAVIK_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target bench_memory >/dev/null
+bench_build bench_memory
 
 scratch=$(mktemp -d /tmp/ondravik-bench-memory.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache
-export XDG_RUNTIME_DIR=$scratch/runtime QT_HASH_SEED=0 QT_QPA_PLATFORM=offscreen
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+bench_home "$scratch"
+export QT_QPA_PLATFORM=offscreen
 
 echo "memory: $rounds rounds..." >&2
 out=$build/out-memory.txt

@@ -14,14 +14,12 @@
 # Raw outputs (callgrind files, per-run lines) stay in build/bench/out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/common.sh
 root=$PWD
-build=$root/build/bench
 out=$build/out
 pairs=${BENCH_PAIRS:-21}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DONDRAVIK_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target bench_startup bench_baseline bench_events >/dev/null
+bench_build bench_startup bench_baseline bench_events
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -34,10 +32,7 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache
-export XDG_RUNTIME_DIR=$scratch/runtime QT_HASH_SEED=0
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+bench_home "$scratch"
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_QPA_PLATFORMTHEME
 
 ours=$build/bench/bench_startup
@@ -114,9 +109,6 @@ for i in $(seq "$pairs"); do
     echo "$o $b" >>"$out/xvfb-pairs.txt"
 done
 
-# field KEY of a report line
-field() { sed -n "s/.*\\b$1=\\([0-9-]*\\).*/\\1/p"; }
-median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 median_of() { field "$2" <"$out/xvfb-$1.txt" | median; }
 # The median over the pairs of ours/baseline for one key.
 pair_ratio() {

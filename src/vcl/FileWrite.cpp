@@ -55,6 +55,16 @@ QString NotRegular(mode_t mode) {
     return QStringLiteral("it is not a regular file");
 }
 
+// What an open descriptor leads to, refused unless it is a regular file.
+struct stat RegularFile(const QString& fileName, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        CannotCreate(fileName, errno);
+    if (!S_ISREG(st.st_mode))
+        CannotCreate(fileName, NotRegular(st.st_mode));
+    return st;
+}
+
 // Closes a descriptor when it goes out of scope, unless Close() was called and checked.
 class Descriptor {
 public:
@@ -171,11 +181,7 @@ bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray
             return false;
         CannotCreate(fileName, errno);
     }
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0)
-        CannotCreate(fileName, errno);
-    if (!S_ISREG(st.st_mode))
-        CannotCreate(fileName, NotRegular(st.st_mode));
+    const struct stat st = RegularFile(fileName, file.get());
     if (viaLink && st.st_size != 0)
         return false; // not ours: another program created it since we looked
 
@@ -277,11 +283,7 @@ void OverwriteInPlace(const QString& fileName, const QByteArray& path, const QBy
     Descriptor file(::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         CannotCreate(fileName, errno);
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0)
-        CannotCreate(fileName, errno);
-    if (!S_ISREG(st.st_mode))
-        CannotCreate(fileName, NotRegular(st.st_mode));
+    const struct stat st = RegularFile(fileName, file.get());
     const qint64 oldSize = st.st_size;
     const qint64 newSize = bytes.size();
 
