@@ -2,8 +2,9 @@
 # Installs what is missing, builds Ondravik with its tests and runs every test, in three
 # passes:
 #   1. the test build (build/test): every Qt Test program and end-to-end script;
-#   2. the same suite again in a sanitizer build (build/asan): AddressSanitizer with
-#      LeakSanitizer and UndefinedBehaviorSanitizer, where any finding fails the test;
+#   2. the suite again in a sanitizer build (build/asan): AddressSanitizer with
+#      LeakSanitizer and UndefinedBehaviorSanitizer, where any finding fails the test
+#      (the end-to-end tests on bare X11 and Wayland);
 #   3. the package (scripts/test_package.sh): a Release build packed as a .deb,
 #      installed, started from /usr/bin under Xvfb, and removed again (needs root or sudo).
 # Every pass runs even when an earlier one failed; the status says whether all passed.
@@ -31,11 +32,14 @@ suite() {
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         >/dev/null &&
         cmake --build build/test &&
-        ctest --test-dir build/test --output-on-failure -j2
+        ctest --test-dir build/test --output-on-failure -j3
 }
 
 # Leaks are errors, undefined behaviour halts at once, and only the leaks listed (with
-# their reasons) in cmake/lsan.supp are let through.
+# their reasons) in cmake/lsan.supp are let through. The end-to-end tests run here on bare
+# X11 and on Wayland: under openbox the program runs the same code as on the bare server
+# (the window manager's part is checked in the first pass, and the accessibility tests
+# run it under openbox here too), and leaving it out keeps the whole run short.
 sanitized_suite() {
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         -DONDRAVIK_SANITIZE=ON -DONDRAVIK_BENCH=OFF >/dev/null &&
@@ -43,7 +47,7 @@ sanitized_suite() {
         ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
             LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp \
-            ctest --test-dir build/asan --output-on-failure -j2
+            ctest --test-dir build/asan --output-on-failure -j3 -E '^e2e_openbox_'
 }
 
 pass "tests" suite
