@@ -14,6 +14,8 @@ packages=(
     libcanberra0 libcanberra-pulse sound-theme-freedesktop
     # test: a real X server and the tools that drive and read it
     xvfb xauth xdotool x11-utils xclip imagemagick dbus
+    # the tests find the processes a browser or a clipboard owner started
+    procps
     # the save tests switch to an unprivileged user with setpriv
     util-linux
     # a real X window manager for the end-to-end tests' openbox session
