@@ -17,32 +17,47 @@ if [ "${A11Y_IN_SESSION:-}" != 1 ]; then
         rm -rf "$tmp"
     }
     trap cleanup EXIT
-    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 250); do
-        [ -s "$tmp/display" ] && break
-        sleep 0.02
-    done
-    [ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$tmp/display")" A11Y_TMP=$tmp A11Y_IN_SESSION=1
-    # A window manager gives the focus back to the main window when a box or dialog
-    # closes, which is what a screen reader then announces. Its files go to a home of
-    # its own.
-    mkdir -p "$tmp/wm-home"
-    HOME=$tmp/wm-home XDG_CONFIG_HOME=$tmp/wm-home/.config XDG_CACHE_HOME=$tmp/wm-home/.cache \
-        DBUS_SESSION_BUS_ADDRESS=disabled: openbox >"$tmp/openbox.log" 2>&1 &
-    wm=$!
+    # Starts Xvfb on a free display and openbox on it. On a heavily loaded machine openbox
+    # has now and then failed to open a display Xvfb had just announced; a failed start
+    # is reported and made again from scratch, up to three times.
+    start_x() {
+        : >"$tmp/display"
+        Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
+        xvfb=$!
+        for _ in $(seq 250); do
+            [ -s "$tmp/display" ] && break
+            sleep 0.02
+        done
+        [ -s "$tmp/display" ] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; return 1; }
+        export DISPLAY=":$(head -n1 "$tmp/display")"
+        # A window manager gives the focus back to the main window when a box or dialog
+        # closes, which is what a screen reader then announces. Its files go to a home of
+        # its own.
+        mkdir -p "$tmp/wm-home"
+        HOME=$tmp/wm-home XDG_CONFIG_HOME=$tmp/wm-home/.config XDG_CACHE_HOME=$tmp/wm-home/.cache \
+            DBUS_SESSION_BUS_ADDRESS=disabled: openbox >"$tmp/openbox.log" 2>&1 &
+        wm=$!
+        for _ in $(seq 250); do
+            wm_running && break
+            kill -0 "$wm" 2>/dev/null || break
+            sleep 0.02
+        done
+        wm_running || {
+            echo "openbox did not start on $DISPLAY: $(cat "$tmp/openbox.log" "$tmp/xvfb.log")" >&2
+            return 1
+        }
+    }
     wm_running() {
         timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
     }
-    for _ in $(seq 250); do
-        wm_running && break
-        sleep 0.02
+    for attempt in 1 2 3; do
+        start_x && break
+        kill "$wm" "$xvfb" 2>/dev/null || true
+        wait 2>/dev/null || true
+        wm="" xvfb=""
+        [ "$attempt" -lt 3 ] || { echo "FAIL: no X session with openbox after 3 tries" >&2; exit 1; }
     done
-    wm_running || {
-        echo "FAIL: openbox did not start on $DISPLAY: $(cat "$tmp/openbox.log" "$tmp/xvfb.log")" >&2
-        exit 1
-    }
+    export A11Y_TMP=$tmp A11Y_IN_SESSION=1
     # Nothing from the user running the tests: a fresh home and runtime folder.
     export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
         XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime
