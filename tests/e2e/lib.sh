@@ -95,6 +95,19 @@ e2e_wait_gone() {
     e2e_fail "window \"$1\" is still shown"
 }
 
+# Starts the program (extra environment assignments may be given) and waits for its main
+# window. With E2E_DBUS=session the program gets a D-Bus session bus of its own.
+e2e_run_program() {
+    if [ "${E2E_DBUS:-}" = session ]; then
+        env "$@" dbus-run-session -- "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
+    else
+        env "$@" "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
+    fi
+    E2E_APP_PID=$!
+    E2E_WID=$(e2e_wait_window Ondravik 20) ||
+        e2e_fail "no window appeared: $(cat "$E2E_TMP/app.log")"
+}
+
 # The environment every program a test starts gets: a fresh HOME and XDG folders, and no
 # D-Bus session bus unless the test gives it one (a bus autolaunched into HOME would be
 # shared by everything started later and leave files behind).

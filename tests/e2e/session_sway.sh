@@ -160,14 +160,7 @@ e2e_start() {
     e2e_sway_start
     e2e_fresh_home
     export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
-    if [ "${E2E_DBUS:-}" = session ]; then
-        env "$@" dbus-run-session -- "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
-    else
-        env "$@" "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
-    fi
-    E2E_APP_PID=$!
-    E2E_WID=$(e2e_wait_window Ondravik 20) ||
-        e2e_fail "no window appeared: $(cat "$E2E_TMP/app.log")"
+    e2e_run_program "$@"
     # Whole-pixel position, clear of the output's edges, and the keyboard focus.
     swaymsg "[con_id=$E2E_WID] move position 40 40, focus" >/dev/null
     read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"

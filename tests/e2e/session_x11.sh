@@ -54,17 +54,9 @@ e2e_start_x() {
     [ -s "$E2E_TMP/bells" ] || e2e_fail "the bell counter did not start"
 }
 
-# Starts the program (extra environment assignments may be given) and waits for its window.
-# With E2E_DBUS=session the program gets a D-Bus session bus of its own.
+# Starts the program (see e2e_run_program) and gives its window the focus.
 e2e_launch() {
-    if [ "${E2E_DBUS:-}" = session ]; then
-        env "$@" dbus-run-session -- "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
-    else
-        env "$@" "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
-    fi
-    E2E_APP_PID=$!
-    E2E_WID=$(e2e_wait_window Ondravik 20) ||
-        e2e_fail "no window appeared: $(cat "$E2E_TMP/app.log")"
+    e2e_run_program "$@"
     if [ "$E2E_SESSION" = openbox ]; then
         xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
     else
