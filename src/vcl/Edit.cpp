@@ -206,10 +206,14 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     // Qt's own menu, whose Paste goes the same way as the keys'.
+    // Qt 6.4 names none of the menu's actions: Paste is found by its (translated) text.
     QMenu* menu = createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, this, nullptr);
-        connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
+            continue;
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -220,6 +224,10 @@ void TEdit::dropEvent(QDropEvent* event) {
     const QString line = FirstLine(text);
     if (line.size() == text.size()) {
         QLineEdit::dropEvent(event);
+        return;
+    }
+    if (line.isEmpty()) {
+        event->ignore(); // nothing before the first break: nothing to drop
         return;
     }
     QMimeData firstLine;
@@ -238,8 +246,9 @@ void TEdit::PasteFrom(QClipboard::Mode mode) {
     // Unlike QLineEdit, a paste that brings no text (an empty clipboard, a picture, an owner
     // that does not answer) leaves a selection in place.
     const QString text = TextToPaste(mode);
-    if (!text.isEmpty())
-        InsertPasted(FirstLine(text));
+    const QString line = FirstLine(text);
+    if (!text.isEmpty() && (!line.isEmpty() || hasSelectedText()))
+        InsertPasted(line);
 }
 
 // Inserts over the selection, cut to the free room, as one undo step of its own: what

@@ -1,5 +1,6 @@
 #include "vcl/Memo.h"
 
+#include "vcl/Clipbrd.h"
 #include "vcl/Menus.h"
 
 #include <QClipboard>
@@ -168,17 +169,24 @@ bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
 
 // Pastes (Ctrl+V, Shift+Insert, the middle button's selection) and drops arrive here.
 // Qt 6.4's own insertion crashes on a source that offers no format at all, which is what
-// an empty X clipboard or an owner that stopped answering gives. Every question put to an
-// owner that does not answer waits for the platform's time-out, and an empty answer is not
-// remembered: so the formats are asked for once, and a source without any ends the paste
-// after at most one time-out. Only a non-empty text goes on to Qt's insertion.
+// an empty X clipboard or an owner that stopped answering gives; TextToPaste asks such an
+// owner once. Only a non-empty text goes on to Qt's insertion.
 void TMemo::insertFromMimeData(const QMimeData* source) {
-    if (!source || source->formats().isEmpty())
-        return;
-    const QString text = source->text();
+    const QString text = TextToPaste(source);
     if (text.isEmpty())
         return;
+    InsertPasted(text);
+}
+
+// A paste of this many characters takes about half a second or more to lay out; the busy
+// cursor shows while it runs. (Qt's X11 plugin sends the cursor to the display at once.)
+void TMemo::InsertPasted(const QString& text) {
+    const bool busy = text.size() >= BusyPaste;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
 }

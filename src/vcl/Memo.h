@@ -46,6 +46,10 @@ private:
     void CheckLongRuns(int position, int removed, int added);
     static bool HasLongRun(const QTextBlock& block);
 
+    // A paste of at least this many characters shows the busy cursor while it runs.
+    static constexpr int BusyPaste = 256 * 1024;
+    void InsertPasted(const QString& text);
+
     std::unique_ptr<TStrings> lines_;
     QPointer<TPopupMenu> popupMenu_;
 };
