@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 
 namespace {
@@ -103,15 +104,27 @@ void TMemo::CheckLongRuns(int position, int removed, int added) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+// A run ends where the line may break as Qt wraps it (Unicode's line-breaking rules): a
+// no-break space (U+00A0, U+202F, U+2007), a word joiner or a no-break hyphen joins what
+// stands on either side, as text in quotes or before punctuation does.
 bool TMemo::HasLongRun(const QTextBlock& block) {
     if (block.length() <= LongRun)
         return false;
     const QString text = block.text();
-    int run = 0;
+    // Letters and digits never break among themselves: a long run of them is found without
+    // the full rules, which a key typed into a megabyte line would otherwise pay for.
+    qsizetype alnum = 0;
     for (const QChar c : text) {
-        run = c.isSpace() ? 0 : run + 1;
-        if (run > LongRun)
+        alnum = c.unicode() < 0x80 && c.isLetterOrNumber() ? alnum + 1 : 0;
+        if (alnum > LongRun)
             return true;
+    }
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype runStart = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
+        if (at - runStart > LongRun)
+            return true;
+        runStart = at;
     }
     return false;
 }
