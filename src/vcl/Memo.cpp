@@ -13,6 +13,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace {
 
 class TMemoStrings : public TStrings {
@@ -135,7 +137,26 @@ TMemo::~TMemo() = default;
 // fragment's plain text would turn no-break spaces into spaces and line separators
 // (U+2028) into line breaks; the clipboard gets exactly what the area shows.
 static QString SelectedText(const QPlainTextEdit& edit, const QString& lineEnd) {
-    return edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, lineEnd);
+    const QTextCursor cursor = edit.textCursor();
+    const QTextDocument& document = *edit.document();
+    // The whole text (Copy selects it all) comes in one piece from the document's raw text,
+    // the same characters: selectedText() gathers it fragment by fragment, ten times slower.
+    const bool whole =
+        cursor.selectionStart() == 0 && cursor.selectionEnd() == document.characterCount() - 1;
+    QString text = whole ? document.toRawText() : cursor.selectedText();
+    if (lineEnd.size() == 1)
+        return text.replace(QChar::ParagraphSeparator, lineEnd.front());
+    // One pass into a string of the final size: replace() would grow it line by line.
+    const qsizetype breaks = text.count(QChar::ParagraphSeparator);
+    QString ended(text.size() + breaks * (lineEnd.size() - 1), Qt::Uninitialized);
+    QChar* to = ended.data();
+    for (const QChar c : std::as_const(text)) {
+        if (c == QChar::ParagraphSeparator)
+            to = std::copy(lineEnd.cbegin(), lineEnd.cend(), to);
+        else
+            *to++ = c;
+    }
+    return ended;
 }
 
 void TMemo::CopyToClipboard() {
