@@ -13,11 +13,11 @@ put_text() {
     if [ "$E2E_SESSION" = sway ]; then
         local flag=()
         [ "$selection" = primary ] && flag=(--primary)
-        printf '%b' "$text" | wl-copy "${flag[@]}"
+        printf '%b' "$text" | wl-copy "${flag[@]}" 2>/dev/null
         e2e_wait_until 5 "wl-copy offers the $selection" \
             bash -c "wl-paste ${flag[*]} --list-types | grep -q text/plain"
     else
-        printf '%b' "$text" | xclip -selection "$selection" -i
+        printf '%b' "$text" | xclip -selection "$selection" -i 2>/dev/null
         e2e_wait_until 5 "xclip offers the $selection" \
             bash -c "xclip -selection $selection -t TARGETS -o | grep -q UTF8_STRING"
     fi

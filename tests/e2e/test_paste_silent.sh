@@ -19,8 +19,9 @@ silence() {
     if [ "$E2E_SESSION" = sway ]; then
         local flag=()
         [ "$selection" = primary ] && flag=(--primary)
-        printf 'never pasted' | wl-copy --foreground "${flag[@]}" &
+        printf 'never pasted' | wl-copy --foreground "${flag[@]}" 2>/dev/null &
         pid=$!
+        disown # no job report when it is killed
         e2e_wait_until 5 "wl-copy offers the $selection" \
             bash -c "wl-paste ${flag[*]} --list-types | grep -q text/plain"
         kill -STOP "$pid"
@@ -30,6 +31,7 @@ silence() {
         : >"$E2E_TMP/questions"
         "$E2E_TOOLS/x11_silent_owner" "$E2E_TMP/questions" "$name" >"$E2E_TMP/owner.out" &
         pid=$!
+        disown
         e2e_wait_until 5 "the silent owner holds the $selection" \
             grep -qx ready "$E2E_TMP/owner.out"
     fi
@@ -42,57 +44,50 @@ end_owners() {
     owner_pids=()
 }
 
-# After a paste: the keys of the probe reach the program only once the paste is over, so
-# the wait for their result measures how long the window was held. Under X11 the owner
-# must have been asked exactly once.
-started=0
-paste_start() { started=${EPOCHREALTIME/./}; }
-paste_over() {
-    local what=$1 selection=$2 held
-    held=$(((${EPOCHREALTIME/./} - started) / 1000))
+# A paste, then a probe: a click on About. The click reaches the program only once the
+# paste is over, so the wait for the box measures how long the window was held. The test
+# never reads the clipboard meanwhile, so under X11 every question the silent owner noted
+# is the program's: there must be exactly one.
+paste_then_probe() {
+    local what=$1 selection=$2 held start
+    shift 2
+    start=${EPOCHREALTIME/./}
+    "$@"
+    e2e_click 366 104 # About
+    e2e_wait_window 关于 20 >/dev/null
+    held=$(((${EPOCHREALTIME/./} - start) / 1000))
     echo "$what: window held ${held} ms"
-    if [ "$E2E_SESSION" = sway ]; then
-        ((held <= 6000)) || e2e_fail "$what: the window was held ${held} ms, more than 6 s"
-    else
+    ((held <= limit_ms)) || e2e_fail "$what: the window was held ${held} ms"
+    if [ "$E2E_SESSION" != sway ]; then
         e2e_expect_eq "$(cat "$E2E_TMP/questions")" "$selection TARGETS" \
             "$what: questions to the silent owner"
     fi
+    e2e_keys Return
+    e2e_wait_gone 关于
+    end_owners
 }
+# Under Wayland the limit is the one users are promised; under X11 one question costs
+# Qt's 5 s time-out, and the count of questions is the verdict (the time only catches a
+# hold of another kind).
+limit_ms=6000
+[ "$E2E_SESSION" = sway ] || limit_ms=9000
 
-# The face field has the focus with "C0C0C0" selected: the paste leaves it, Ctrl+C copies it.
-silence clipboard
 e2e_wait_focus_window Ondravik
-paste_start
-e2e_keys ctrl+v ctrl+c
-e2e_wait_clipboard C0C0C0
-paste_over "Ctrl+V into a field" CLIPBOARD
-end_owners
+silence clipboard
+paste_then_probe "Ctrl+V into a field" CLIPBOARD e2e_keys ctrl+v
 
-# The middle button in the 3D light field; Tab and Ctrl+C then copy the shadow field.
 silence primary
-paste_start
-e2e_click 238 90 2
-e2e_keys Tab ctrl+c
-e2e_wait_clipboard 808080
-paste_over "middle button into a field" PRIMARY
-end_owners
+paste_then_probe "middle button into a field" PRIMARY e2e_click 270 90 2
 
-# Ctrl+V into the output area; Generate and Copy then give the block.
 silence clipboard
 e2e_click 200 250
-paste_start
-e2e_keys ctrl+v
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
-e2e_wait_clipboard "$(e2e_startup_block)"
-paste_over "Ctrl+V into the output area" CLIPBOARD
-end_owners
+paste_then_probe "Ctrl+V into the output area" CLIPBOARD e2e_keys ctrl+v
 
 # A live owner again: the track field takes its text's first line.
 if [ "$E2E_SESSION" = sway ]; then
-    printf 'A1B2C3\nnext' | wl-copy
+    printf 'A1B2C3\nnext' | wl-copy 2>/dev/null
 else
-    printf 'A1B2C3\nnext' | xclip -selection clipboard -i
+    printf 'A1B2C3\nnext' | xclip -selection clipboard -i 2>/dev/null
 fi
 e2e_click 238 162
 e2e_keys ctrl+a ctrl+v
