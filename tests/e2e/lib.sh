@@ -125,22 +125,12 @@ e2e_wait_pixel() {
 }
 
 # Waits until a rectangle of the window (WIDTHxHEIGHT+LEFT+TOP) has the fingerprint given,
-# or until it no longer has it.
-e2e_wait_region() {
-    local deadline=$((${EPOCHREALTIME/./} + E2E_WAIT * 1000000))
-    until [ "$(e2e_region_hash "$1")" = "$2" ]; do
-        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] ||
-            e2e_fail "timed out after $E2E_WAIT s waiting for ${3:-"the region $1"} to show what it showed before"
-        sleep 0.05
-    done
-}
-e2e_wait_region_change() {
-    local deadline=$((${EPOCHREALTIME/./} + E2E_WAIT * 1000000))
-    while [ "$(e2e_region_hash "$1")" = "$2" ]; do
-        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] ||
-            e2e_fail "timed out after $E2E_WAIT s waiting for ${3:-"the region $1"} to change"
-        sleep 0.05
-    done
+# or until it no longer has it. The third argument names what is waited for.
+e2e_wait_region() { _e2e_wait_region "$1" "$2" = "${3:-"the region $1"} to show what it showed before"; }
+e2e_wait_region_change() { _e2e_wait_region "$1" "$2" != "${3:-"the region $1"} to change"; }
+_e2e_wait_region() {
+    _e2e_region_is() { [ "$(e2e_region_hash "$1")" "$3" "$2" ]; }
+    e2e_wait_until "$E2E_WAIT" "$4" _e2e_region_is "$1" "$2" "$3"
 }
 
 # Waits until the window titled exactly as given holds the keyboard focus, so that the
