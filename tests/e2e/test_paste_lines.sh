@@ -3,6 +3,7 @@
 # and the CSS the user copies afterwards is whole. A complete first line recolours the
 # picture at once; an incomplete one ("C0" of "C0\nC0C", which used to count as a complete
 # code) makes Generate report the field.
+# Sessions: bare openbox sway
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
@@ -35,6 +36,7 @@ put_text clipboard 'C0\nC0C'
 e2e_keys Tab ctrl+v
 e2e_click 366 20 # Generate
 e2e_wait_window 错误 >/dev/null
+e2e_wait_focus_window 错误
 e2e_keys Return
 e2e_wait_gone 错误
 
@@ -46,8 +48,9 @@ e2e_wait_pixel 56 60 C00000
 
 e2e_click 366 20 # Generate
 e2e_click 366 48 # Copy
-e2e_wait_clipboard "$(e2e_startup_block | sed -e 's/face-color:#C0C0C0/face-color:#FF0000/' \
-    -e 's/arrow-color:#000000/arrow-color:#C00000/')"
+e2e_startup_block | sed -e 's/face-color:#C0C0C0/face-color:#FF0000/' \
+    -e 's/arrow-color:#000000/arrow-color:#C00000/' >"$E2E_TMP/expected"
+e2e_wait_clipboard -f "$E2E_TMP/expected"
 
 e2e_close_box
 e2e_expect_exit 0

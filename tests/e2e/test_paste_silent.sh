@@ -6,10 +6,10 @@
 # Under X11 the owner is tools/x11_silent_owner, which never answers and notes each question
 # put to it: each paste must put exactly one (Qt waits about 5 s for it). Under Wayland it is
 # wl-copy stopped with SIGSTOP; Qt reads its pipe with a time-out of its own, and the
-# window must answer again within 6 s of the paste.
+# window must answer again within 6 s of the paste. The X11 clipboard is the same with and
+# without a window manager: the bare server runs it.
+# Sessions: bare sway
 source "$(dirname "$0")/lib.sh"
-# The X11 clipboard is the same with and without a window manager: the bare server runs it.
-[ "$E2E_SESSION" = openbox ] && e2e_skip "X11 clipboard, tested on the bare X server"
 e2e_start
 
 owner_pids=()
@@ -54,7 +54,7 @@ paste_then_probe() {
     start=${EPOCHREALTIME/./}
     "$@"
     e2e_click 366 104 # About
-    e2e_wait_window 关于 20 >/dev/null
+    e2e_wait_window 关于 >/dev/null
     held=$(((${EPOCHREALTIME/./} - start) / 1000))
     echo "$what: window held ${held} ms"
     ((held <= limit_ms)) || e2e_fail "$what: the window was held ${held} ms"
@@ -62,8 +62,10 @@ paste_then_probe() {
         e2e_expect_eq "$(cat "$E2E_TMP/questions")" "$selection TARGETS" \
             "$what: questions to the silent owner"
     fi
+    e2e_wait_focus_window 关于
     e2e_keys Return
     e2e_wait_gone 关于
+    e2e_wait_focus_window Ondravik
     end_owners
 }
 # Under Wayland the limit is the one users are promised; under X11 one question costs
@@ -93,7 +95,8 @@ e2e_click 238 162
 e2e_keys ctrl+a ctrl+v
 e2e_click 366 20 # Generate
 e2e_click 366 48 # Copy
-e2e_wait_clipboard "$(e2e_startup_block | sed 's/track-color:#E0E0E0/track-color:#A1B2C3/')"
+e2e_startup_block | sed 's/track-color:#E0E0E0/track-color:#A1B2C3/' >"$E2E_TMP/expected"
+e2e_wait_clipboard -f "$E2E_TMP/expected"
 
 e2e_close_box
 e2e_expect_exit 0
