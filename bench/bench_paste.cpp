@@ -15,7 +15,10 @@
 // clipboard, its Save the same file dialog, answered alike, then toPlainText() written to
 // the file as UTF-8, timed from the dialog's acceptance too.
 //
-// One line per run:  run=N paste_us=N copy_us=N save_us=N chars=N
+// plain also times its own selectAll() and copy(), the steps of the Copy button (for ours,
+// select_copy_us is copy_us).
+//
+// One line per run:  run=N paste_us=N copy_us=N select_copy_us=N save_us=N chars=N
 
 #include "Unit1.h"
 #include "vcl/Application.h"
@@ -153,6 +156,16 @@ int main(int argc, char** argv) {
             else
                 QGuiApplication::clipboard()->setText(area->toPlainText());
         });
+        // The plain widget's own select-all and copy, the same steps as the Copy button's.
+        qint64 selectCopyUs = copyUs;
+        if (!ours) {
+            area->moveCursor(QTextCursor::End);
+            QCoreApplication::processEvents();
+            selectCopyUs = Timed(area, [area] {
+                area->selectAll();
+                area->copy();
+            });
+        }
         QFile::remove(path);
         qint64 saveUs = 0;
         if (ours) {
@@ -172,9 +185,10 @@ int main(int argc, char** argv) {
             }
             saveUs = answer.accepted.isValid() ? answer.accepted.nsecsElapsed() / 1000 : -1;
         }
-        std::printf("run=%d paste_us=%lld copy_us=%lld save_us=%lld chars=%lld\n", run,
-                    static_cast<long long>(pasteUs), static_cast<long long>(copyUs),
-                    static_cast<long long>(saveUs),
+        std::printf("run=%d paste_us=%lld copy_us=%lld select_copy_us=%lld save_us=%lld "
+                    "chars=%lld\n",
+                    run, static_cast<long long>(pasteUs), static_cast<long long>(copyUs),
+                    static_cast<long long>(selectCopyUs), static_cast<long long>(saveUs),
                     static_cast<long long>(area->document()->characterCount()));
         std::fflush(stdout);
     }

@@ -4,7 +4,9 @@
 # without a break: the paste with Ctrl+V into the empty area, timed to its first paint, then
 # Copy and Save of that content; Ondravik's window beside a plain QPlainTextEdit of the same
 # size and font (see bench_paste.cpp), run in alternation, BENCH_PASTE_RUNS runs each
-# (default 3). Each figure is the median over the runs; the ratio is ours over plain.
+# (default 3). Each figure is the median over the runs; the ratio is ours over plain. Copy
+# is set beside both of the plain widget's ways: toPlainText() to the clipboard, and its
+# own selectAll() and copy(), the steps Ondravik's Copy button takes.
 # Raw per-run lines stay in build/bench/out-paste.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,14 +39,21 @@ measure() {
     done
 }
 
+# The median of one figure over the runs of one side.
+figure() { field "$3" <"$out/$1-$2.txt" | median; }
+
 row() {
     local mb=$1 kind=$2 what key ours plain cells=""
     measure "$mb" "$kind"
     what="$mb MB, $([ "$kind" = line ] && echo "one line" || echo "short lines")"
     for key in paste_us copy_us save_us; do
-        ours=$(field "$key" <"$out/ours-$mb-$kind.txt" | median)
-        plain=$(field "$key" <"$out/plain-$mb-$kind.txt" | median)
+        ours=$(figure ours "$mb-$kind" "$key")
+        plain=$(figure plain "$mb-$kind" "$key")
         cells+=" $(ms "$ours") | $(ms "$plain") | $(ratio "$ours" "$plain") |"
+        if [ "$key" = copy_us ]; then
+            plain=$(figure plain "$mb-$kind" select_copy_us)
+            cells+=" $(ms "$plain") | $(ratio "$ours" "$plain") |"
+        fi
     done
     echo "| $what |$cells"
 }
@@ -54,8 +63,8 @@ cat <<TABLE
 Megabyte pastes into the output area, then Copy and Save, offscreen; medians of $runs runs
 each; $(date -u +%Y-%m-%d).
 
-| Text | Paste: Ondravik | plain | ratio | Copy: Ondravik | plain | ratio | Save: Ondravik | plain | ratio |
-|---|---|---|---|---|---|---|---|---|---|
+| Text | Paste: Ondravik | plain | ratio | Copy: Ondravik | plain toPlainText | ratio | plain selectAll+copy | ratio | Save: Ondravik | plain | ratio |
+|---|---|---|---|---|---|---|---|---|---|---|---|---|
 $(row 1 lines)
 $(row 2 lines)
 $(row 10 lines)
