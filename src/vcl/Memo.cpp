@@ -106,27 +106,44 @@ void TMemo::CheckLongRuns(int position, int removed, int added) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+bool TMemo::HasLongRun(const QTextBlock& block) {
+    return block.length() > LongRun && HasLongRun(block.text());
+}
+
 // A run ends where the line may break as Qt wraps it (Unicode's line-breaking rules): a
 // no-break space (U+00A0, U+202F, U+2007), a word joiner or a no-break hyphen joins what
 // stands on either side, as text in quotes or before punctuation does.
-bool TMemo::HasLongRun(const QTextBlock& block) {
-    if (block.length() <= LongRun)
+bool TMemo::HasLongRun(QStringView line) {
+    if (line.size() <= LongRun)
         return false;
-    const QString text = block.text();
     // Letters and digits never break among themselves: a long run of them is found without
     // the full rules, which a key typed into a megabyte line would otherwise pay for.
     qsizetype alnum = 0;
-    for (const QChar c : text) {
+    for (const QChar c : line) {
         alnum = c.unicode() < 0x80 && c.isLetterOrNumber() ? alnum + 1 : 0;
         if (alnum > LongRun)
             return true;
     }
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
     qsizetype runStart = 0;
     for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
         if (at - runStart > LongRun)
             return true;
         runStart = at;
+    }
+    return false;
+}
+
+// Whether a text about to be inserted holds a long run within one of its lines.
+bool TMemo::HasLongLine(QStringView text) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text.at(i).unicode() : u'\n';
+        if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+            if (HasLongRun(text.mid(start, i - start)))
+                return true;
+            start = i + 1;
+        }
     }
     return false;
 }
@@ -214,10 +231,14 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
 
 // A paste of this many characters takes about half a second or more to lay out; the busy
 // cursor shows while it runs. (Qt's X11 plugin sends the cursor to the display at once.)
+// A paste that brings a long run switches to wrapping anywhere before it goes in: switched
+// while the text goes in, Qt would lay the text out twice.
 void TMemo::InsertPasted(const QString& text) {
     const bool busy = text.size() >= BusyPaste;
     if (busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (wordWrapMode() != QTextOption::WrapAnywhere && HasLongLine(text))
+        setWordWrapMode(QTextOption::WrapAnywhere);
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
