@@ -135,7 +135,11 @@ int Sync(int fd, const char* step) {
     return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
-int OpenUnnamed(int folder, mode_t mode) {
+int OpenUnnamed(int folder, mode_t mode, const char* step) {
+    if (const int injected = Step(step)) {
+        errno = injected;
+        return -1;
+    }
     return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 }
 
@@ -295,10 +299,7 @@ bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray
     Descriptor folder(OpenFolder(Folder(path)));
     if (folder.get() < 0)
         CannotCreate(fileName, errno);
-    if (const int injected = Step("new: create"))
-        CannotCreate(fileName, injected);
-
-    Descriptor file(OpenUnnamed(folder.get(), 0666));
+    Descriptor file(OpenUnnamed(folder.get(), 0666, "new: create unnamed"));
     if (file.get() >= 0) {
         // Nothing has a name until the content is complete: a failure leaves nothing.
         if (const int error = WriteWhole(file, bytes, false))
@@ -325,6 +326,8 @@ bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray
 
     // A file system without unnamed files: the name comes first, and after a failure goes
     // only while it is still the file made here.
+    if (const int injected = Step("new: create"))
+        CannotCreate(fileName, injected);
     file.Reset(::openat(folder.get(), name.constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (file.get() < 0) {

@@ -51,9 +51,7 @@ private:
         folder_.Reset(OpenFolder(folderName));
         if (folder_.get() < 0)
             return errno;
-        if (const int injected = Step("in place: backup create"))
-            return injected;
-        Descriptor copy(OpenUnnamed(folder_.get(), 0600));
+        Descriptor copy(OpenUnnamed(folder_.get(), 0600, "in place: backup create unnamed"));
         const bool unnamed = copy.get() >= 0;
         if (!unnamed && !NoUnnamedFiles(errno))
             return errno;
@@ -65,6 +63,8 @@ private:
                 name_ = candidate;
                 break;
             }
+            if (const int injected = Step("in place: backup create"))
+                return injected;
             copy.Reset(::openat(folder_.get(), candidate.constData(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (copy.get() >= 0)

@@ -45,9 +45,9 @@ int ReadFromStart(int fd, qint64 size, QByteArray* bytes);
 // fsync, where a file system that cannot sync (EINVAL) counts as done.
 int Sync(int fd, const char* step);
 
-// An unnamed regular file in the folder (O_TMPFILE), or -1 with errno; EOPNOTSUPP means
-// the file system makes none.
-int OpenUnnamed(int folder, mode_t mode);
+// An unnamed regular file in the folder (O_TMPFILE), or -1 with errno; NoUnnamedFiles(errno)
+// tells that the file system makes none.
+int OpenUnnamed(int folder, mode_t mode, const char* step);
 bool NoUnnamedFiles(int error);
 // Gives the unnamed file fd the name in folder; EEXIST when the name is taken.
 int LinkUnnamed(int fd, int folder, const QByteArray& name, const char* step);

@@ -110,9 +110,7 @@ bool ReplaceWhole(const QByteArray& finalName, const struct stat& old, unsigned 
         return false;
 
     // Unnamed until complete: a failure or a crash while writing leaves nothing beside.
-    if (Step("replace: create"))
-        return false;
-    Descriptor temp(OpenUnnamed(folder.get(), 0600));
+    Descriptor temp(OpenUnnamed(folder.get(), 0600, "replace: create unnamed"));
     QByteArray tempName; // set once the new file has a name
     struct stat made {};
     struct Remover {
@@ -130,6 +128,8 @@ bool ReplaceWhole(const QByteArray& finalName, const struct stat& old, unsigned 
             return false; // a folder the user may not create files in: write in place
         for (int tries = 0; tries < 10 && temp.get() < 0; ++tries) {
             const QByteArray candidate = NameBeside(folder.get(), ".", name, ".", 6);
+            if (Step("replace: create"))
+                return false;
             temp.Reset(::openat(folder.get(), candidate.constData(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (temp.get() >= 0 && ::fstat(temp.get(), &made) == 0)
