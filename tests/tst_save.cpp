@@ -452,10 +452,6 @@ void TestSave::writeFailureKeepsFile() {
     const ChildRun run = RunChild(
         QStringLiteral("writeFailureKeepsFile:%1").arg(QLatin1String(QTest::currentDataTag())),
         env);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::writeFailureKeepsFile(")),
-             qPrintable(run.output));
-
     // No cut-off file, no temporary file, no copy of the old content left anywhere.
     QStringList after = before;
     after << QStringLiteral("tmp") << QStringLiteral("runtime");
@@ -471,6 +467,10 @@ void TestSave::writeFailureKeepsFile() {
             QCOMPARE(ReadFile(link), existing);
         }
     }
+    // The program survived the limit and showed the error.
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::writeFailureKeepsFile(")),
+             qPrintable(run.output));
 }
 
 void TestSave::storesNoSettings_data() {
