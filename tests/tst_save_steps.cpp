@@ -35,7 +35,15 @@
 
 namespace {
 
-enum Kind { NewFile, PlainLonger, PlainShorter, LinkedLonger, LinkedShorter, DanglingLink };
+enum Kind {
+    NewFile,
+    PlainLonger,
+    PlainShorter,
+    LinkedLonger,
+    LinkedShorter,
+    LinkedClosedFolder, // a folder that takes no new file: the copy goes to the temporary one
+    DanglingLink
+};
 
 const QByteArray kNew = QByteArray("new rule;\r\n").repeated(45);    // 495 bytes
 const QByteArray kLonger = QByteArray("old rule\r\n").repeated(70);  // 700 bytes
@@ -49,6 +57,7 @@ struct Seam {
     QString failAlso; // a second step, by name, that fails once the first one did
     bool failed = false;
     bool noUnnamed = false;
+    bool folderRefuses = false;                 // the file's folder takes no new file (EACCES)
     std::function<void(const QString&)> before; // runs before each step
 };
 Seam seam;
@@ -61,6 +70,12 @@ int BeforeStep(const char* step) {
         seam.before(name);
     if (index == seam.crashAt)
         ::raise(SIGKILL);
+    if (seam.folderRefuses &&
+        name == (seam.noUnnamed ? QLatin1String("in place: backup create")
+                                : QLatin1String("in place: backup create unnamed"))) {
+        seam.folderRefuses = false;
+        return EACCES;
+    }
     if (seam.noUnnamed && name.endsWith(QLatin1String("create unnamed")))
         return EOPNOTSUPP;
     if (index == seam.failAt) {
@@ -102,12 +117,16 @@ struct Target {
         folder = dir.path();
         saved = folder + QStringLiteral("/style.css");
         file = saved;
-        own << QStringLiteral("style.css");
+        own << QStringLiteral("style.css") << QStringLiteral("tmp");
+        // The temporary folder, where a copy goes when the file's folder takes none.
+        QDir().mkpath(folder + QStringLiteral("/tmp"));
+        qputenv("TMPDIR", Name(folder + QStringLiteral("/tmp")));
         switch (kind) {
         case NewFile:
             break;
         case PlainLonger:
         case LinkedLonger:
+        case LinkedClosedFolder:
             old = kLonger;
             break;
         case PlainShorter:
@@ -124,7 +143,7 @@ struct Target {
         }
         if (!old.isEmpty())
             Write(file, old);
-        if (kind == LinkedLonger || kind == LinkedShorter) {
+        if (kind == LinkedLonger || kind == LinkedShorter || kind == LinkedClosedFolder) {
             if (::link(Name(file).constData(),
                        Name(folder + QStringLiteral("/other.css")).constData()) != 0)
                 qWarning("cannot make the second link: %s", std::strerror(errno));
@@ -163,6 +182,7 @@ void AddKinds() {
         {"plain file, shorter than the new content", PlainShorter},
         {"hard-linked file, longer than the new content", LinkedLonger},
         {"hard-linked file, shorter than the new content", LinkedShorter},
+        {"hard-linked file in a folder that takes no new file", LinkedClosedFolder},
         {"dangling symbolic link", DanglingLink},
     };
     for (const auto& kind : kinds)
@@ -178,6 +198,7 @@ QStringList RecordSteps(Kind kind, bool noUnnamed) {
     Target target(kind);
     seam = Seam();
     seam.noUnnamed = noUnnamed;
+    seam.folderRefuses = kind == LinkedClosedFolder;
     WriteFileContent(target.saved, kNew);
     if (Read(target.file) != kNew)
         return {QStringLiteral("<the save did not write the new content>")};
@@ -227,6 +248,8 @@ void TestSaveSteps::killedAtEachStep() {
         if (child == 0) {
             seam = Seam();
             seam.noUnnamed = noUnnamed;
+            seam.folderRefuses = kind == LinkedClosedFolder;
+            seam.folderRefuses = kind == LinkedClosedFolder;
             seam.crashAt = k;
             try {
                 WriteFileContent(target.saved, kNew);
@@ -284,6 +307,7 @@ void TestSaveSteps::failureAtEachStep() {
         Target target{Kind(kind)};
         seam = Seam();
         seam.noUnnamed = noUnnamed;
+        seam.folderRefuses = kind == LinkedClosedFolder;
         seam.failAt = k;
         QString error;
         try {
@@ -309,7 +333,7 @@ void TestSaveSteps::failureAtEachStep() {
                  qPrintable(where + QStringLiteral(": the old content is not back")));
         QVERIFY2(target.Others().isEmpty(), qPrintable(where + QStringLiteral(": left ") +
                                                        target.Others().join(QLatin1String(", "))));
-        if (target.inode && (kind == LinkedLonger || kind == LinkedShorter)) {
+        if (target.inode && target.own.contains(QStringLiteral("other.css"))) {
             struct stat st {};
             QCOMPARE(::stat(Name(target.file).constData(), &st), 0);
             QCOMPARE(st.st_ino, target.inode);
@@ -364,6 +388,7 @@ void TestSaveSteps::restoreFails() {
 
     Target target{Kind(kind)};
     seam = Seam();
+    seam.folderRefuses = kind == LinkedClosedFolder;
     seam.failAt = index;
     seam.failAlso = restore;
     QString error;
@@ -379,7 +404,8 @@ void TestSaveSteps::restoreFails() {
     QCOMPARE(error, QStringLiteral("Stream write error: %1; the old content could not be put "
                                    "back (%1) and is kept in %2")
                         .arg(cause, copy));
-    QCOMPARE(others[0], QStringLiteral("style.css~"));
+    QCOMPARE(others[0], kind == LinkedClosedFolder ? QStringLiteral("tmp/style.css~")
+                                                   : QStringLiteral("style.css~"));
     QCOMPARE(Read(copy), target.old);
 }
 
@@ -401,6 +427,7 @@ void TestSaveSteps::failedNewFileKeepsAnotherName() {
     const QByteArray theirs = "another user's file\n";
     seam = Seam();
     seam.noUnnamed = noUnnamed;
+    seam.folderRefuses = kind == LinkedClosedFolder;
     bool swapped = false;
     seam.before = [&](const QString& step) {
         if (swapped || step != QLatin1String("new: write"))
