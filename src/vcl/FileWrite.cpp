@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -203,9 +204,7 @@ unsigned InodeFlags(int fd) {
 
 using namespace filewrite;
 
-namespace {
-
-QString NotRegular(mode_t mode) {
+QString filewrite::NotRegular(mode_t mode) {
     if (S_ISDIR(mode))
         return QStringLiteral("it is a folder, not a regular file");
     if (S_ISFIFO(mode))
@@ -216,6 +215,8 @@ QString NotRegular(mode_t mode) {
         return QStringLiteral("it is a socket, not a regular file");
     return QStringLiteral("it is not a regular file");
 }
+
+namespace {
 
 // What an open descriptor leads to, refused unless it is a regular file.
 struct stat RegularFile(const QString& fileName, int fd) {
@@ -309,12 +310,13 @@ bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray
                 return false;
             CannotCreate(fileName, error);
         }
+        struct stat made {};
+        const bool known = ::fstat(file.get(), &made) == 0;
         const int error = file.Close("new: close");
         if (error) {
             // The name holds the complete, synced content; a late error of close still
             // leaves it unknown, so the name goes, while it is still this file.
-            struct stat made {};
-            if (::fstatat(folder.get(), name.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0)
+            if (known)
                 RemoveIfSame(folder.get(), name, made, "new: remove");
             WriteFailed(error);
         }

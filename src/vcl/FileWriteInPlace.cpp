@@ -145,6 +145,8 @@ void OverwriteInPlace(const QString& fileName, const QByteArray& path, const QBy
     struct stat st {};
     if (::fstat(file.get(), &st) != 0)
         CannotCreate(fileName, errno);
+    if (!S_ISREG(st.st_mode)) // it changed since it was looked at
+        CannotCreate(fileName, NotRegular(st.st_mode));
     const qint64 oldSize = st.st_size;
     const qint64 newSize = bytes.size();
 

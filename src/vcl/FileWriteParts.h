@@ -14,6 +14,9 @@ QString Cause(int error);
 // restoreError: 0 when the old content is back in place; kept: where it is kept otherwise.
 [[noreturn]] void WriteFailed(int error, int restoreError = 0, const QByteArray& kept = {});
 
+// Why a file of this type is refused: "it is a named pipe, not a regular file", ...
+QString NotRegular(mode_t mode);
+
 // Asks the test seam whether the step may run: 0, or the error it is to fail with.
 int Step(const char* step);
 
