@@ -3,6 +3,10 @@
 # replace path) and then over a file with a second hard link (the in-place path). Each
 # save shows the program's error box and the program lives on; both files keep their old
 # bytes under every name, nothing is left beside them, and Exit ends the program with 0.
+# X11 only: under Wayland every window's pixels go through shared-memory files, which the
+# limit covers like any file, so no window (the file dialog, the box) opens under it. The
+# writer's handling of the limit is the same there; tst_save runs it in the window's code.
+# Sessions: bare openbox
 source "$(dirname "$0")/lib.sh"
 
 out="$E2E_TMP/out"
@@ -11,14 +15,8 @@ old=$(printf 'old rule\r\n%.0s' $(seq 30)) # 300 bytes, more than the limit allo
 printf '%s' "$old" >"$out/plain.css"
 printf '%s' "$old" >"$out/linked.css"
 ln "$out/linked.css" "$out/second.css"
-sums=$(cd "$out" && sha256sum -- * && stat -c '%n %i %h' -- *)
-
-# On Wayland every window's pixels go through shared-memory files, which the limit covers
-# as it covers any file: no Wayland program opens a window (the file dialog, the error
-# box) under a limit of 100 bytes, so the case cannot be built in that session. The
-# writer's handling of the limit is the same there (tst_save runs it in the window's code).
-[ "$E2E_SESSION" = sway ] &&
-    e2e_skip "under Wayland window buffers are shared-memory files, and a 100-byte file-size limit forbids them: no window can open"
+files() { (cd "$out" && sha256sum -- * && stat -c '%n %i %h' -- *); }
+before=$(files)
 
 limited="$E2E_TMP/limited"
 printf '#!/bin/sh\nexec prlimit --fsize=100 -- "%s" "$@"\n' "$ONDRAVIK" >"$limited"
@@ -27,30 +25,23 @@ ONDRAVIK=$limited
 e2e_start
 
 # Windows titled like the program: the main window, and the error box while it is up.
-program_windows() {
-    { "$E2E_X11" find Ondravik || true; } | wc -l
-}
-wait_windows() {
-    for _ in $(seq 200); do
-        [ "$(program_windows)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "$2 (windows titled Ondravik: $(program_windows); $(cat "$E2E_TMP/app.log"))"
-}
+_program_windows() { [ "$({ "$E2E_X11" find Ondravik || true; } | wc -l)" = "$1" ]; }
 
 e2e_click 366 20 # Generate
 for name in plain.css linked.css; do
     e2e_click 366 76 # Save
     e2e_wait_window 'Save As' >/dev/null
-    e2e_settle
+    e2e_wait_focus_window 'Save As'
     e2e_type "$out/$name"
     e2e_keys Return
-    wait_windows 2 "no error box after saving $name under the limit"
+    e2e_wait_gone 'Save As'
+    e2e_wait_until "$E2E_WAIT" "the error box after saving $name under the limit" \
+        _program_windows 2
     kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended while saving $name"
-    e2e_expect_eq "$(cd "$out" && sha256sum -- * && stat -c '%n %i %h' -- *)" "$sums" \
+    e2e_expect_eq "$(files)" "$before" \
         "the files after saving $name (bytes, inodes, links; no other name)"
-    e2e_keys Return # closes the box
-    wait_windows 1 "the error box stayed after Return"
+    e2e_keys Return # closes the box, which holds the keyboard
+    e2e_wait_until "$E2E_WAIT" "the error box gone after Return" _program_windows 1
 done
 
 e2e_click 366 160 # Exit
