@@ -24,8 +24,13 @@ chmod +x "$limited"
 ONDRAVIK=$limited
 e2e_start
 
-# Windows titled like the program: the main window, and the error box while it is up.
-_program_windows() { [ "$({ "$E2E_X11" find Ondravik || true; } | wc -l)" = "$1" ]; }
+# Windows titled like the program: the main window, and the error box while it is up. A
+# program that the limit ended fails the wait at once.
+_program_windows() {
+    kill -0 "$E2E_APP_PID" 2>/dev/null ||
+        e2e_fail "the program ended under the limit: $(cat "$E2E_TMP/app.log")"
+    [ "$({ "$E2E_X11" find Ondravik || true; } | wc -l)" = "$1" ]
+}
 
 e2e_click 366 20 # Generate
 for name in plain.css linked.css; do
@@ -37,7 +42,6 @@ for name in plain.css linked.css; do
     e2e_wait_gone 'Save As'
     e2e_wait_until "$E2E_WAIT" "the error box after saving $name under the limit" \
         _program_windows 2
-    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended while saving $name"
     e2e_expect_eq "$(files)" "$before" \
         "the files after saving $name (bytes, inodes, links; no other name)"
     e2e_keys Return # closes the box, which holds the keyboard
