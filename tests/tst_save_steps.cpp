@@ -62,6 +62,9 @@ struct Seam {
 };
 Seam seam;
 
+// The temporary folder the test started with; each target points TMPDIR into its own.
+QString baseFolder;
+
 int BeforeStep(const char* step) {
     const QString name = QString::fromLatin1(step);
     const int index = int(seam.steps.size());
@@ -105,7 +108,7 @@ bool Write(const QString& path, const QByteArray& bytes) {
 
 // One target of a save, freshly made: the folder, the name saved to, the old content.
 struct Target {
-    QTemporaryDir dir;
+    QTemporaryDir dir{baseFolder + QStringLiteral("/tst_save_steps-XXXXXX")};
     QString folder;
     QString saved;   // the name the save is given
     QString file;    // the file that takes the bytes (a link's target)
@@ -114,6 +117,8 @@ struct Target {
     ino_t inode = 0;
 
     explicit Target(Kind kind) {
+        if (!dir.isValid())
+            qFatal("no temporary folder under %s", qPrintable(baseFolder));
         folder = dir.path();
         saved = folder + QStringLiteral("/style.css");
         file = saved;
@@ -225,6 +230,7 @@ private slots:
 };
 
 void TestSaveSteps::initTestCase() {
+    baseFolder = QDir::tempPath();
     FileWriteSeam::beforeStep = BeforeStep;
     // Pieces small enough that a kill can fall between two writes of the same content.
     FileWriteSeam::writePiece = 128;
