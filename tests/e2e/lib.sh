@@ -143,6 +143,7 @@ e2e_startup_block() {
 
 case "$E2E_SESSION" in
 bare | openbox) source "$E2E_DIR/session_x11.sh" ;;
+gnome) source "$E2E_DIR/session_gnome.sh" ;;
 sway)
     [ -f "$E2E_DIR/session_sway.sh" ] || e2e_skip "no Wayland session support yet"
     source "$E2E_DIR/session_sway.sh"

@@ -1,0 +1,325 @@
+# The GNOME session of the end-to-end tests (sourced by lib.sh): a headless GNOME Shell 43
+# on Wayland, with Xwayland, started from Debian's packages with a D-Bus session bus of its
+# own and an empty private system bus (the shell gives up when logind's seats exist but no
+# logind answers). The program is started as in a user's GNOME session (a Wayland session
+# whose desktop is GNOME, with Xwayland's DISPLAY) and chooses its platform itself: X11
+# through Xwayland, so its windows carry mutter's own frames.
+#
+# tools/gnome_desktop.py holds the one D-Bus connection that drives and reads the desktop:
+# input through mutter's remote-desktop interface (the shell and mutter handle it as they
+# handle a real keyboard and pointer), the shell's window list through
+# org.gnome.Shell.Introspect, pictures through org.gnome.Shell.Screenshot. What that list
+# lacks (positions, stacking, maximised or fullscreen) is read from the properties mutter,
+# as the X window manager, keeps on the windows and the root (_NET_WM_STATE,
+# _NET_CLIENT_LIST_STACKING, _NET_FRAME_EXTENTS). A handle is an X window id.
+#
+# Title bars show, as a user may configure them, a minimise button on the left and
+# maximise and close on the right ("minimize:maximize,close"): mutter shows each only
+# where the window allows it, so the tests can try every button a desktop may show.
+
+: "${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end helper programs}"
+E2E_X11=$E2E_TOOLS/e2e-x11
+E2E_GNOME_SIZE=(1024 768)
+E2E_GNOME_DIR=""
+E2E_GNOME_PIDS=()
+E2E_SHELL_PID=""
+E2E_DESKTOP_PID=""
+E2E_BELL_PID=""
+
+e2e_session_cleanup() {
+    local i
+    [ -n "$E2E_BELL_PID" ] && kill "$E2E_BELL_PID" 2>/dev/null
+    [ -n "$E2E_DESKTOP_PID" ] && kill "$E2E_DESKTOP_PID" 2>/dev/null
+    [ -n "$E2E_SHELL_PID" ] && kill "$E2E_SHELL_PID" 2>/dev/null
+    # The buses last: the shell's own services end with its session bus.
+    for ((i = ${#E2E_GNOME_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${E2E_GNOME_PIDS[i]}" 2>/dev/null
+    done
+    wait 2>/dev/null
+    return 0
+}
+
+# A dbus-daemon with the session configuration listening at the given socket; waits for it.
+e2e_gnome_bus() {
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$1" \
+        >>"$E2E_TMP/gnome-bus.log" 2>&1 &
+    E2E_GNOME_PIDS+=($!)
+    for _ in $(seq 250); do
+        [ -S "$1" ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "the D-Bus daemon at $1 did not start: $(cat "$E2E_TMP/gnome-bus.log")"
+}
+
+# One request to the desktop helper; prints what it answered after "ok".
+e2e_gnome() {
+    local reply
+    echo "$*" >&"$E2E_DESKTOP_IN"
+    IFS= read -r reply <&"$E2E_DESKTOP_OUT" ||
+        e2e_fail "the desktop helper is gone: $(cat "$E2E_TMP/desktop.log")"
+    case $reply in
+    "ok "*) printf '%s\n' "${reply#ok }" ;;
+    ok) ;;
+    *) e2e_fail "the desktop refused \"$*\": $reply" ;;
+    esac
+}
+
+e2e_gnome_start() {
+    E2E_GNOME_DIR=$E2E_TMP/gnome
+    local home=$E2E_GNOME_DIR/home run=$E2E_GNOME_DIR/run
+    mkdir -p "$home/.config/glib-2.0/settings" "$run"
+    chmod 700 "$E2E_GNOME_DIR" "$run"
+    # The shell's settings, read through GSettings' key-file back end (no dconf service):
+    # no hot corner and no animations (the pointer parks in a corner, and windows are read
+    # once they stand still), no notification banners over the windows, and every title
+    # bar button a user can ask for.
+    cat >"$home/.config/glib-2.0/settings/keyfile" <<'SETTINGS'
+[org/gnome/desktop/interface]
+enable-hot-corners=false
+enable-animations=false
+
+[org/gnome/desktop/notifications]
+show-banners=false
+
+[org/gnome/desktop/wm/preferences]
+button-layout='minimize:maximize,close'
+SETTINGS
+    e2e_gnome_bus "$E2E_GNOME_DIR/system-bus"
+    e2e_gnome_bus "$E2E_GNOME_DIR/session-bus"
+    local bus="unix:path=$E2E_GNOME_DIR/session-bus"
+
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" XDG_RUNTIME_DIR="$run" \
+        XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+        XDG_DATA_HOME="$home/.local/share" LANG=C.UTF-8 GSETTINGS_BACKEND=keyfile \
+        DBUS_SESSION_BUS_ADDRESS="$bus" \
+        DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_GNOME_DIR/system-bus" \
+        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
+        gnome-shell --headless --wayland --virtual-monitor \
+        "${E2E_GNOME_SIZE[0]}x${E2E_GNOME_SIZE[1]}" --wayland-display wayland-e2e \
+        >"$E2E_TMP/gnome-shell.log" 2>&1 &
+    E2E_SHELL_PID=$!
+
+    # The helper connects once the shell's interfaces are on the bus, parks the pointer
+    # and gets the keyboard onto the seat.
+    mkfifo "$E2E_TMP/desktop.in" "$E2E_TMP/desktop.out"
+    DBUS_SESSION_BUS_ADDRESS="$bus" /usr/bin/python3 "$E2E_DIR/tools/gnome_desktop.py" \
+        "${E2E_GNOME_SIZE[@]}" <"$E2E_TMP/desktop.in" >"$E2E_TMP/desktop.out" \
+        2>"$E2E_TMP/desktop.log" &
+    E2E_DESKTOP_PID=$!
+    exec {E2E_DESKTOP_IN}>"$E2E_TMP/desktop.in" {E2E_DESKTOP_OUT}<"$E2E_TMP/desktop.out"
+    local ready
+    IFS= read -r ready <&"$E2E_DESKTOP_OUT" || true
+    [ "$ready" = "ok ready" ] ||
+        e2e_fail "GNOME Shell did not come up: $(tail -n 5 "$E2E_TMP/desktop.log")
+$(tail -n 20 "$E2E_TMP/gnome-shell.log")"
+
+    # Xwayland, which the shell starts with its own display number and authority file.
+    local xwayland="" args
+    for _ in $(seq 500); do
+        xwayland=$(pgrep -P "$E2E_SHELL_PID" -x Xwayland || true)
+        [ -n "$xwayland" ] && break
+        sleep 0.02
+    done
+    [ -n "$xwayland" ] || e2e_fail "the shell started no Xwayland"
+    mapfile -d "" -t args <"/proc/$xwayland/cmdline"
+    export DISPLAY=${args[1]}
+    local i
+    for ((i = 0; i < ${#args[@]}; i++)); do
+        [ "${args[i]}" = -auth ] && export XAUTHORITY=${args[i + 1]}
+    done
+    for _ in $(seq 500); do
+        "$E2E_X11" wm && break
+        sleep 0.02
+    done
+    "$E2E_X11" wm || e2e_fail "mutter did not take Xwayland's windows"
+
+    # The shell starts in the overview; Escape leaves it (a key sent while the shell is
+    # still starting up may be lost: send it again after a while).
+    local tries
+    for tries in $(seq 10); do
+        e2e_gnome keys Escape >/dev/null
+        for _ in $(seq 40); do
+            [ "$(e2e_gnome overview)" = false ] && break 2
+            sleep 0.05
+        done
+    done
+    [ "$(e2e_gnome overview)" = false ] || e2e_fail "the shell stays in the overview"
+
+    "$E2E_X11" bells "$E2E_TMP/bells" &
+    E2E_BELL_PID=$!
+    for _ in $(seq 250); do
+        [ -s "$E2E_TMP/bells" ] && break
+        sleep 0.02
+    done
+    [ -s "$E2E_TMP/bells" ] || e2e_fail "the bell counter did not start"
+}
+
+e2e_start() {
+    e2e_gnome_start
+    e2e_fresh_home
+    # What a program finds in a user's GNOME session; no platform is forced on it.
+    unset QT_QPA_PLATFORM
+    export WAYLAND_DISPLAY=$E2E_GNOME_DIR/run/wayland-e2e
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    e2e_run_program "$@"
+    for _ in $(seq 200); do
+        [ "$(e2e_active_window)" = "$E2E_WID" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the main window did not get the keyboard focus"
+}
+
+# The shell's windows: one line each, "ID<TAB>CLIENT<TAB>HIDDEN<TAB>FOCUS<TAB>WxH<TAB>TITLE"
+# (CLIENT x11 or wayland, the size the frame's).
+e2e_gnome_windows() {
+    e2e_gnome windows | jq -r 'to_entries[] | [.key,
+        (if .value."client-type" == 1 then "x11" else "wayland" end),
+        .value."is-hidden", .value."has-focus",
+        "\(.value.width)x\(.value.height)", (.value.title // "")] | @tsv'
+}
+
+# Where a window's client area lies on the screen: "X Y WIDTH HEIGHT".
+e2e_window_rect() {
+    local X Y WIDTH HEIGHT
+    eval "$("$E2E_X11" geometry "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# The frame mutter drew around a window: "X Y WIDTH HEIGHT".
+e2e_frame_rect() {
+    local X Y WIDTH HEIGHT FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM
+    eval "$("$E2E_X11" geometry "$1" | grep -E '^(X|Y|WIDTH|HEIGHT|FRAME_[A-Z]+)=')"
+    echo "$((X - FRAME_LEFT)) $((Y - FRAME_TOP)) $((WIDTH + FRAME_LEFT + FRAME_RIGHT))" \
+        "$((HEIGHT + FRAME_TOP + FRAME_BOTTOM)) $FRAME_TOP"
+}
+
+# The X window shown by the shell with exactly this title: the shell lists it (not
+# hidden) and the X client carries the title. Prints its id.
+e2e_gnome_find() {
+    e2e_gnome_windows | awk -F '\t' -v t="$1" '$6 == t && $2 == "x11" && $3 == "false" { f = 1 }
+        END { exit !f }' || return 1
+    "$E2E_X11" find "$1" | head -n1
+}
+
+# Waits (10 s, or the second argument's seconds) for a window titled exactly as given.
+e2e_wait_window() {
+    local id deadline=$((${EPOCHREALTIME/./} + ${2:-10} * 1000000))
+    while [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
+        id=$(e2e_gnome_find "$1") && [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.05
+    done
+    e2e_fail "window \"$1\" did not appear (the shell shows: $(e2e_gnome_windows | cut -f6 | paste -sd '|'))"
+}
+
+e2e_window_shown() { e2e_gnome_find "$1" >/dev/null; }
+
+# The title the shell shows for a window: the shell's window of the same frame size and
+# wm class (the shell's list carries no X ids).
+e2e_title() {
+    local frame size class
+    read -r _ _ w h _ <<<"$(e2e_frame_rect "$1")"
+    size=${w}x$h
+    class=$("$E2E_X11" class "$1" | cut -d' ' -f2)
+    e2e_gnome windows | jq -r --arg size "$size" --arg class "$class" '.[] |
+        select(."client-type" == 1 and ."wm-class" == $class and
+               "\(.width)x\(.height)" == $size) | .title' | head -n1
+}
+
+e2e_client_size() {
+    local _x _y w h
+    read -r _x _y w h <<<"$(e2e_window_rect "$E2E_WID")"
+    echo "${w}x$h"
+}
+
+# The window's client area as the shell composes the screen (what a user sees there).
+e2e_shot() {
+    local x y w h
+    read -r x y w h <<<"$(e2e_window_rect "$E2E_WID")"
+    e2e_gnome shot "$E2E_TMP/screen.png" >/dev/null
+    convert "$E2E_TMP/screen.png" -crop "${w}x$h+$x+$y" +repage "$1" ||
+        e2e_fail "cannot crop the screenshot"
+}
+
+# The pointer to a point of a window's client area (the main window's by default).
+e2e_gnome_point() {
+    local x y _w _h
+    read -r x y _w _h <<<"$(e2e_window_rect "$3")"
+    e2e_gnome move $((x + $1)) $((y + $2)) >/dev/null
+}
+
+e2e_move() { e2e_gnome_point "$1" "$2" "$E2E_WID"; }
+e2e_mousedown() { e2e_gnome button "$1" down >/dev/null; }
+e2e_mouseup() { e2e_gnome button "$1" up >/dev/null; }
+
+e2e_click() {
+    e2e_move "$1" "$2"
+    e2e_gnome button "${3:-1}" down >/dev/null
+    e2e_gnome button "${3:-1}" up >/dev/null
+    e2e_settle
+}
+
+e2e_click_window() {
+    e2e_gnome_point "$2" "$3" "$1"
+    e2e_gnome button 1 down >/dev/null
+    e2e_gnome button 1 up >/dev/null
+}
+
+# Key names as xdotool spells them (Return, ctrl+v, BackSpace, 5) are keysym names.
+e2e_keys() {
+    e2e_gnome keys "$@" >/dev/null
+    e2e_settle
+}
+
+e2e_type() {
+    e2e_gnome type "$1" >/dev/null
+    e2e_settle
+}
+
+# Another X client of the desktop reads the clipboard the program owns.
+e2e_clipboard() { xclip -selection clipboard -o; }
+
+# The main window's close button in its title bar, clicked.
+e2e_close_box() {
+    local x y w _h top
+    read -r x y w _h top <<<"$(e2e_frame_rect "$E2E_WID")"
+    e2e_gnome move $((x + w - top / 2)) $((y + top / 2)) >/dev/null
+    e2e_gnome button 1 down >/dev/null
+    e2e_gnome button 1 up >/dev/null
+}
+
+# Bells rung on Xwayland since the session started.
+e2e_alerts() { cat "$E2E_TMP/bells"; }
+
+# --- the window manager ---
+
+e2e_active_window() {
+    local id
+    id=$("$E2E_X11" active)
+    [ "$id" = 0x0 ] || echo "$id"
+}
+
+e2e_wm_state() {
+    local atoms
+    atoms=$("$E2E_X11" state "$1")
+    if grep -q _NET_WM_STATE_HIDDEN <<<"$atoms"; then
+        echo minimized
+    elif grep -q _NET_WM_STATE_FULLSCREEN <<<"$atoms"; then
+        echo fullscreen
+    elif grep -q _NET_WM_STATE_MAXIMIZED <<<"$atoms"; then
+        echo maximized
+    else
+        echo normal
+    fi
+}
+
+e2e_above() {
+    local order a b ax ay aw ah bx by bw bh
+    order=$("$E2E_X11" stacking)
+    a=$(grep -n -x -i "$1" <<<"$order" | cut -d: -f1)
+    b=$(grep -n -x -i "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] || return 1
+    read -r ax ay aw ah <<<"$(e2e_window_rect "$1")"
+    read -r bx by bw bh <<<"$(e2e_window_rect "$2")"
+    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
+        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+}
