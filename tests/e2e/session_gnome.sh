@@ -279,13 +279,7 @@ e2e_type() {
 e2e_clipboard() { xclip -selection clipboard -o; }
 
 # The main window's close button in its title bar, clicked.
-e2e_close_box() {
-    local x y w _h top
-    read -r x y w _h top <<<"$(e2e_frame_rect "$E2E_WID")"
-    e2e_gnome move $((x + w - top / 2)) $((y + top / 2)) >/dev/null
-    e2e_gnome button 1 down >/dev/null
-    e2e_gnome button 1 up >/dev/null
-}
+e2e_close_box() { e2e_gnome_titlebar_click "$E2E_WID" close; }
 
 # Bells rung on Xwayland since the session started.
 e2e_alerts() { cat "$E2E_TMP/bells"; }
@@ -322,4 +316,78 @@ e2e_above() {
     read -r bx by bw bh <<<"$(e2e_window_rect "$2")"
     [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
         [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+}
+
+# A point of a window's title bar, "X Y": the middle of the bar, or the middle of a button
+# slot: Adwaita's buttons sit 35 px apart, the outermost 18 px in from the frame's edge.
+# Slots: close, maximize (the second from the right), minimize (the first on the left).
+e2e_gnome_titlebar() {
+    local x y w _h top
+    read -r x y w _h top <<<"$(e2e_frame_rect "$1")"
+    case $2 in
+    middle) echo "$((x + w / 2)) $((y + top / 2))" ;;
+    close) echo "$((x + w - 18)) $((y + top / 2))" ;;
+    maximize) echo "$((x + w - 53)) $((y + top / 2))" ;;
+    minimize) echo "$((x + 18)) $((y + top / 2))" ;;
+    esac
+}
+
+e2e_gnome_titlebar_click() {
+    local x y
+    read -r x y <<<"$(e2e_gnome_titlebar "$1" "$2")"
+    e2e_gnome move "$x" "$y" >/dev/null
+    e2e_gnome click 1 "${3:-1}" >/dev/null
+}
+
+e2e_drag_title() {
+    local x y i
+    read -r x y <<<"$(e2e_gnome_titlebar "$1" middle)"
+    e2e_gnome move "$x" "$y" >/dev/null
+    e2e_gnome button 1 down >/dev/null
+    for i in $(seq 1 10); do
+        e2e_gnome move $((x + $2 * i / 10)) $((y + $3 * i / 10)) >/dev/null
+    done
+    e2e_gnome button 1 up >/dev/null
+}
+
+# Every way GNOME gives a user to maximise or fullscreen a window: the title bar's
+# maximise button where it shows one and a double click on the bar, Super+Up and mutter's
+# own toggle key (Alt+F10), a drag of the title bar to the top edge of the screen, and a
+# pager's or task bar's request.
+e2e_wm_maximize_routes() {
+    printf '%s\n' titlebar-button titlebar-double-click super-up wm-key drag-to-top \
+        request-maximize request-fullscreen
+}
+
+e2e_wm_maximize() {
+    local x y
+    case $1 in
+    titlebar-button) e2e_gnome_titlebar_click "$E2E_WID" maximize ;;
+    titlebar-double-click) e2e_gnome_titlebar_click "$E2E_WID" middle 2 ;;
+    super-up) e2e_gnome keys super+Up >/dev/null ;;
+    wm-key) e2e_gnome keys alt+F10 >/dev/null ;;
+    drag-to-top)
+        read -r x y <<<"$(e2e_gnome_titlebar "$E2E_WID" middle)"
+        e2e_drag_title "$E2E_WID" 0 $((-y))
+        ;;
+    request-maximize) "$E2E_X11" maximize "$E2E_WID" ;;
+    request-fullscreen) "$E2E_X11" fullscreen "$E2E_WID" ;;
+    *) e2e_fail "no maximise route \"$1\" on GNOME" ;;
+    esac
+}
+
+# The title bar's minimise button where mutter shows one; else mutter's minimise key
+# (Super+H), given to the window once it holds the keyboard.
+e2e_wm_minimize() {
+    if "$E2E_X11" state "$1" | grep -q _NET_WM_ACTION_MINIMIZE; then
+        e2e_gnome_titlebar_click "$1" minimize
+    else
+        [ "$(e2e_active_window)" = "$1" ] || e2e_gnome_titlebar_click "$1" middle
+        for _ in $(seq 100); do
+            [ "$(e2e_active_window)" = "$1" ] && break
+            sleep 0.05
+        done
+        [ "$(e2e_active_window)" = "$1" ] || e2e_fail "window $1 did not get the keyboard"
+        e2e_gnome keys super+h >/dev/null
+    fi
 }

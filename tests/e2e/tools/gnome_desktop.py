@@ -10,6 +10,7 @@ portal and screenshot tool), so this connection owns those names.
 
     move X Y              the pointer to (X, Y) in the layout (a relative motion)
     button N down|up      pointer button N (1 left, 2 middle, 3 right)
+    click N COUNT         COUNT clicks of button N in a row (2: a double click)
     key NAME down|up      one key by its keysym name (Return, Control_L, a, Super_L)
     keys COMBO...         presses and releases key combinations: ctrl+v Return super+Up
     type TEXT             types the text, one keysym a character
@@ -170,6 +171,10 @@ def main():
                 desktop.move(int(args[0]), int(args[1]))
             elif command == "button":
                 desktop.button(int(args[0]), args[1] == "down")
+            elif command == "click":
+                for _ in range(int(args[1])):
+                    desktop.button(int(args[0]), True)
+                    desktop.button(int(args[0]), False)
             elif command == "key":
                 desktop.key(args[0], args[1] == "down")
             elif command == "keys":
