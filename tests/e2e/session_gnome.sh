@@ -144,6 +144,9 @@ $(tail -n 20 "$E2E_TMP/gnome-shell.log")"
         done
     done
     [ "$(e2e_gnome overview)" = false ] || e2e_fail "the shell stays in the overview"
+    # The pointer parked again now that the screen surely stands: every move after this is
+    # a relative motion from where the last one put it.
+    e2e_gnome park >/dev/null
 
     "$E2E_X11" bells "$E2E_TMP/bells" &
     E2E_BELL_PID=$!
@@ -162,11 +165,24 @@ e2e_start() {
     export WAYLAND_DISPLAY=$E2E_GNOME_DIR/run/wayland-e2e
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
     e2e_run_program "$@"
+    # The program centres the whole frame once mutter has framed the window; positions
+    # given to the functions below are read before each use, but a click sent while the
+    # window still moves would land beside its aim.
     for _ in $(seq 200); do
-        [ "$(e2e_active_window)" = "$E2E_WID" ] && return 0
+        e2e_gnome_settled && return 0
         sleep 0.05
     done
-    e2e_fail "the main window did not get the keyboard focus"
+    e2e_fail "the main window did not come to rest centred with the keyboard focus" \
+        "(frame $(e2e_frame_rect "$E2E_WID"), focus on $(e2e_active_window))"
+}
+
+# The main window holds the focus, and its frame is centred on the screen.
+e2e_gnome_settled() {
+    local x y w h
+    [ "$(e2e_active_window)" = "$E2E_WID" ] || return 1
+    read -r x y w h _ <<<"$(e2e_frame_rect "$E2E_WID")"
+    [ $((2 * x + w - E2E_GNOME_SIZE[0])) -ge -1 ] && [ $((2 * x + w - E2E_GNOME_SIZE[0])) -le 1 ] &&
+        [ $((2 * y + h - E2E_GNOME_SIZE[1])) -ge -1 ] && [ $((2 * y + h - E2E_GNOME_SIZE[1])) -le 1 ]
 }
 
 # The shell's windows: one line each, "ID<TAB>CLIENT<TAB>HIDDEN<TAB>FOCUS<TAB>WxH<TAB>TITLE"
@@ -360,15 +376,25 @@ e2e_wm_maximize_routes() {
 }
 
 e2e_wm_maximize() {
-    local x y
+    local x y i
     case $1 in
     titlebar-button) e2e_gnome_titlebar_click "$E2E_WID" maximize ;;
     titlebar-double-click) e2e_gnome_titlebar_click "$E2E_WID" middle 2 ;;
     super-up) e2e_gnome keys super+Up >/dev/null ;;
     wm-key) e2e_gnome keys alt+F10 >/dev/null ;;
     drag-to-top)
+        # mutter tiles a window dragged to the top edge only once the pointer has rested
+        # there a moment, as a user's hand does.
         read -r x y <<<"$(e2e_gnome_titlebar "$E2E_WID" middle)"
-        e2e_drag_title "$E2E_WID" 0 $((-y))
+        e2e_gnome move "$x" "$y" >/dev/null
+        e2e_gnome button 1 down >/dev/null
+        for i in $(seq 1 10); do
+            e2e_gnome move "$x" $((y - y * i / 10)) >/dev/null
+        done
+        sleep 0.5
+        e2e_gnome move $((x + 1)) 0 >/dev/null
+        sleep 0.5
+        e2e_gnome button 1 up >/dev/null
         ;;
     request-maximize) "$E2E_X11" maximize "$E2E_WID" ;;
     request-fullscreen) "$E2E_X11" fullscreen "$E2E_WID" ;;

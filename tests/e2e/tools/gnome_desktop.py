@@ -8,7 +8,9 @@ windows are read through the shell's introspection interface and pictures taken 
 its screenshot interface. The shell lets only a few bus names use those two (its own
 portal and screenshot tool), so this connection owns those names.
 
-    move X Y              the pointer to (X, Y) in the layout (a relative motion)
+    park                  the pointer to the bottom-right corner (where it starts)
+    move X Y              the pointer to (X, Y) in the layout (a relative motion from
+                          where it was put last)
     button N down|up      pointer button N (1 left, 2 middle, 3 right)
     click N COUNT         COUNT clicks of button N in a row (2: a double click)
     key NAME down|up      one key by its keysym name (Return, Control_L, a, Super_L)
@@ -64,10 +66,8 @@ class Desktop:
                                     "/org/gnome/Mutter/RemoteDesktop",
                                     "org.gnome.Mutter.RemoteDesktop", "CreateSession", None)
         self.remote("Start")
-        # Relative motion only (absolute motion needs a screen-cast stream): a motion far
-        # past the bottom-right corner puts the pointer on the last pixel, a known place.
-        self.remote("NotifyPointerMotionRelative", GLib.Variant("(dd)", (4 * width, 4 * height)))
-        self.x, self.y = width - 1, height - 1
+        self.width, self.height = width, height
+        self.park()
         # The virtual keyboard comes to the seat with its first key, and that key is lost.
         self.key("Shift_L", True)
         self.key("Shift_L", False)
@@ -97,7 +97,17 @@ class Desktop:
         self.call("org.gnome.Mutter.RemoteDesktop", self.session,
                   "org.gnome.Mutter.RemoteDesktop.Session", method, args)
 
+    def park(self):
+        """Relative motion only (absolute motion needs a screen-cast stream): a motion far
+        past the bottom-right corner puts the pointer on the last pixel, a known place."""
+        self.remote("NotifyPointerMotionRelative",
+                    GLib.Variant("(dd)", (4 * self.width, 4 * self.height)))
+        self.x, self.y = self.width - 1, self.height - 1
+
     def move(self, x, y):
+        # The pointer stays on the screen: a target beyond it would lose track of it.
+        x = min(max(x, 0), self.width - 1)
+        y = min(max(y, 0), self.height - 1)
         self.remote("NotifyPointerMotionRelative", GLib.Variant("(dd)", (x - self.x, y - self.y)))
         self.x, self.y = x, y
 
@@ -167,7 +177,9 @@ def main():
         command, args = words[0], words[1:]
         try:
             result = ""
-            if command == "move":
+            if command == "park":
+                desktop.park()
+            elif command == "move":
                 desktop.move(int(args[0]), int(args[1]))
             elif command == "button":
                 desktop.button(int(args[0]), args[1] == "down")
