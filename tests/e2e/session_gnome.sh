@@ -209,12 +209,14 @@ e2e_frame_rect() {
         "$((HEIGHT + FRAME_TOP + FRAME_BOTTOM)) $FRAME_TOP"
 }
 
-# The X window shown by the shell with exactly this title: the shell lists it (not
-# hidden) and the X client carries the title. Prints its id.
+# The window mutter manages (its client list) and shows with exactly this title; prints
+# its id. The shell's own list leaves out windows it counts as no application's (Qt's
+# colour dialog among them), so it cannot serve here.
 e2e_gnome_find() {
-    e2e_gnome_windows | awk -F '\t' -v t="$1" '$6 == t && $2 == "x11" && $3 == "false" { f = 1 }
-        END { exit !f }' || return 1
-    "$E2E_X11" find "$1" | head -n1
+    local ids managed
+    ids=$("$E2E_X11" find "$1") || return 1
+    managed=$("$E2E_X11" stacking)
+    grep -i -x -F -f <(printf '%s\n' "$ids") <<<"$managed" | head -n1 | grep .
 }
 
 # Waits (10 s, or the second argument's seconds) for a window titled exactly as given.
@@ -224,21 +226,23 @@ e2e_wait_window() {
         id=$(e2e_gnome_find "$1") && [ -n "$id" ] && echo "$id" && return 0
         sleep 0.05
     done
-    e2e_fail "window \"$1\" did not appear (the shell shows: $(e2e_gnome_windows | cut -f6 | paste -sd '|'))"
+    e2e_fail "window \"$1\" did not appear (the shell lists: $(e2e_gnome_windows | cut -f6 | paste -sd '|'))"
 }
 
 e2e_window_shown() { e2e_gnome_find "$1" >/dev/null; }
 
-# The title the shell shows for a window: the shell's window of the same frame size and
-# wm class (the shell's list carries no X ids).
+# The title the shell shows for a window: its own list's title for the window of the same
+# frame size and wm class (that list carries no X ids); for a window it leaves out, the
+# _NET_WM_NAME mutter reads and draws into the frame.
 e2e_title() {
-    local frame size class
+    local w h class title
     read -r _ _ w h _ <<<"$(e2e_frame_rect "$1")"
-    size=${w}x$h
     class=$("$E2E_X11" class "$1" | cut -d' ' -f2)
-    e2e_gnome windows | jq -r --arg size "$size" --arg class "$class" '.[] |
+    title=$(e2e_gnome windows | jq -r --arg size "${w}x$h" --arg class "$class" '.[] |
         select(."client-type" == 1 and ."wm-class" == $class and
-               "\(.width)x\(.height)" == $size) | .title' | head -n1
+               "\(.width)x\(.height)" == $size) | .title' | head -n1)
+    [ -n "$title" ] || title=$("$E2E_X11" title "$1")
+    echo "$title"
 }
 
 e2e_client_size() {
@@ -294,8 +298,10 @@ e2e_type() {
 # Another X client of the desktop reads the clipboard the program owns.
 e2e_clipboard() { xclip -selection clipboard -o; }
 
-# The main window's close button in its title bar, clicked.
-e2e_close_box() { e2e_gnome_titlebar_click "$E2E_WID" close; }
+# The desktop's close request for the main window, as the window menu and the task
+# switcher send it (mutter handles it as its close button). A click on the button itself
+# right after a refused close while a box was up is sometimes lost in mutter's frame.
+e2e_close_box() { "$E2E_X11" close "$E2E_WID" || e2e_fail "cannot ask for the window's close"; }
 
 # Bells rung on Xwayland since the session started.
 e2e_alerts() { cat "$E2E_TMP/bells"; }
