@@ -25,10 +25,14 @@ E2E_GNOME_PIDS=()
 E2E_SHELL_PID=""
 E2E_DESKTOP_PID=""
 E2E_BELL_PID=""
+E2E_PULSE_PIDS=()
 
 e2e_session_cleanup() {
     local i
     [ -n "$E2E_BELL_PID" ] && kill "$E2E_BELL_PID" 2>/dev/null
+    for i in "${E2E_PULSE_PIDS[@]}"; do
+        kill "$i" 2>/dev/null
+    done
     [ -n "$E2E_DESKTOP_PID" ] && kill "$E2E_DESKTOP_PID" 2>/dev/null
     [ -n "$E2E_SHELL_PID" ] && kill "$E2E_SHELL_PID" 2>/dev/null
     # The buses last: the shell's own services end with its session bus.
@@ -64,6 +68,35 @@ e2e_gnome() {
     esac
 }
 
+# The shell's sound server: a private PulseAudio whose only sink is a null sink "e2e".
+# mutter sounds the X bell of its windows as the sound theme's bell through it, so what a
+# user would hear is counted (a playback stream each) and recorded from the sink.
+e2e_gnome_pulse_start() {
+    mkdir -p "$E2E_TMP/pulse"
+    env HOME="$E2E_TMP/pulse" XDG_RUNTIME_DIR="$E2E_TMP/pulse" XDG_CONFIG_HOME="$E2E_TMP/pulse" \
+        DBUS_SESSION_BUS_ADDRESS=disabled: \
+        pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
+        -L "module-native-protocol-unix socket=$E2E_TMP/pulse/native auth-anonymous=1" \
+        -L "module-null-sink sink_name=e2e" >"$E2E_TMP/pulse.log" 2>&1 &
+    E2E_PULSE_PIDS+=($!)
+    export PULSE_SERVER="unix:$E2E_TMP/pulse/native"
+    for _ in $(seq 250); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.02
+    done
+    pactl info >/dev/null 2>&1 || e2e_fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
+    pactl subscribe >"$E2E_TMP/pulse-events" &
+    E2E_PULSE_PIDS+=($!)
+    parec -d e2e.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 \
+        >"$E2E_TMP/sound.raw" 2>"$E2E_TMP/parec.log" &
+    E2E_PULSE_PIDS+=($!)
+    for _ in $(seq 250); do
+        [ "$(pactl list short clients | wc -l)" -ge 3 ] && return 0
+        sleep 0.02
+    done
+    e2e_fail "the sound recorder did not start"
+}
+
 e2e_gnome_start() {
     E2E_GNOME_DIR=$E2E_TMP/gnome
     local home=$E2E_GNOME_DIR/home run=$E2E_GNOME_DIR/run
@@ -86,6 +119,7 @@ button-layout='minimize:maximize,close'
 SETTINGS
     e2e_gnome_bus "$E2E_GNOME_DIR/system-bus"
     e2e_gnome_bus "$E2E_GNOME_DIR/session-bus"
+    e2e_gnome_pulse_start
     local bus="unix:path=$E2E_GNOME_DIR/session-bus"
 
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" XDG_RUNTIME_DIR="$run" \
@@ -93,7 +127,7 @@ SETTINGS
         XDG_DATA_HOME="$home/.local/share" LANG=C.UTF-8 GSETTINGS_BACKEND=keyfile \
         DBUS_SESSION_BUS_ADDRESS="$bus" \
         DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_GNOME_DIR/system-bus" \
-        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
+        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland PULSE_SERVER="$PULSE_SERVER" \
         gnome-shell --headless --wayland --virtual-monitor \
         "${E2E_GNOME_SIZE[0]}x${E2E_GNOME_SIZE[1]}" --wayland-display wayland-e2e \
         >"$E2E_TMP/gnome-shell.log" 2>&1 &
@@ -303,8 +337,22 @@ e2e_clipboard() { xclip -selection clipboard -o; }
 # right after a refused close while a box was up is sometimes lost in mutter's frame.
 e2e_close_box() { "$E2E_X11" close "$E2E_WID" || e2e_fail "cannot ask for the window's close"; }
 
-# Bells rung on Xwayland since the session started.
+# Bells the program rang on Xwayland since the session started.
 e2e_alerts() { cat "$E2E_TMP/bells"; }
+
+# The loudest sample the shell's sound server has played since the start, 0 (silence) to
+# 1: mutter sounds the bell (once for bells rung close together). The recorder gets the
+# sound in blocks, a moment after it played: silence is only reported after 3 s.
+e2e_sound_peak() {
+    local peak=0
+    for _ in $(seq 15); do
+        peak=$(sox -t raw -r 8000 -e signed -b 16 -c 1 "$E2E_TMP/sound.raw" -n stats 2>&1 |
+            awk '/^Max level/ { print $3 }')
+        awk -v p="$peak" 'BEGIN { exit !(p > 0) }' && break
+        sleep 0.2
+    done
+    echo "$peak"
+}
 
 # --- the window manager ---
 
