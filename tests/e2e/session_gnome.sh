@@ -260,7 +260,7 @@ e2e_wait_window() {
         id=$(e2e_gnome_find "$1") && [ -n "$id" ] && echo "$id" && return 0
         sleep 0.05
     done
-    e2e_fail "window \"$1\" did not appear (the shell lists: $(e2e_gnome_windows | cut -f6 | paste -sd '|'))"
+    e2e_fail "window \"$1\" did not appear (the shell lists: $(e2e_gnome_windows | awk -F '\t' '{ print $6 " (" $2 ")" }' | paste -sd '|'))"
 }
 
 e2e_window_shown() { e2e_gnome_find "$1" >/dev/null; }
