@@ -198,22 +198,28 @@ e2e_start() {
     unset QT_QPA_PLATFORM
     export WAYLAND_DISPLAY=$E2E_GNOME_DIR/run/wayland-e2e
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    e2e_launch "$@"
+}
+
+# Starts the program (see e2e_run_program) in the running session and waits until its
+# window is at rest: mutter frames it and the program then centres the whole frame, and a
+# click sent while the window still moves would land beside its aim. mutter gives a new
+# window the focus itself; with E2E_ACTIVATE=click the test's first click may arrive
+# before or with that activation, as a quick user's does, so only the place is awaited.
+e2e_launch() {
     e2e_run_program "$@"
-    # The program centres the whole frame once mutter has framed the window; positions
-    # given to the functions below are read before each use, but a click sent while the
-    # window still moves would land beside its aim.
     for _ in $(seq 200); do
-        e2e_gnome_settled && return 0
+        e2e_gnome_centred && { [ "${E2E_ACTIVATE:-}" = click ] ||
+            [ "$(e2e_active_window)" = "$E2E_WID" ]; } && return 0
         sleep 0.05
     done
     e2e_fail "the main window did not come to rest centred with the keyboard focus" \
         "(frame $(e2e_frame_rect "$E2E_WID"), focus on $(e2e_active_window))"
 }
 
-# The main window holds the focus, and its frame is centred on the screen.
-e2e_gnome_settled() {
+# The main window's frame is centred on the screen.
+e2e_gnome_centred() {
     local x y w h
-    [ "$(e2e_active_window)" = "$E2E_WID" ] || return 1
     read -r x y w h _ <<<"$(e2e_frame_rect "$E2E_WID")"
     [ $((2 * x + w - E2E_GNOME_SIZE[0])) -ge -1 ] && [ $((2 * x + w - E2E_GNOME_SIZE[0])) -le 1 ] &&
         [ $((2 * y + h - E2E_GNOME_SIZE[1])) -ge -1 ] && [ $((2 * y + h - E2E_GNOME_SIZE[1])) -le 1 ]
@@ -454,6 +460,42 @@ e2e_wm_maximize() {
     request-fullscreen) "$E2E_X11" fullscreen "$E2E_WID" ;;
     *) e2e_fail "no maximise route \"$1\" on GNOME" ;;
     esac
+    case $1 in
+    request-*) e2e_gnome_x11_barrier "$E2E_WID" ;;
+    *) e2e_gnome_input_barrier ;;
+    esac
+}
+
+# Returns once mutter has acted on the input sent before: it takes the seat's events in
+# order, so once Xwayland has the pointer where a motion sent now puts it (over the main
+# window's output area, one pixel to the side of the last such point), the keys, clicks
+# and drags before it have been handled.
+E2E_GNOME_BARRIER=0
+e2e_gnome_input_barrier() {
+    local x y _w _h
+    read -r x y _w _h <<<"$(e2e_window_rect "$E2E_WID")"
+    E2E_GNOME_BARRIER=$((1 - E2E_GNOME_BARRIER))
+    x=$((x + 200 + E2E_GNOME_BARRIER)) y=$((y + 300))
+    e2e_gnome move "$x" "$y" >/dev/null
+    _e2e_pointer_at() {
+        [ "$(xdotool getmouselocation --shell | grep -E '^[XY]=' | paste -sd ' ')" = "X=$1 Y=$2" ]
+    }
+    e2e_wait_until "$E2E_WAIT" "Xwayland to get the pointer at $x,$y from mutter (a barrier)" \
+        _e2e_pointer_at "$x" "$y"
+}
+
+# Returns once mutter has handled the X requests made before: it takes them in order, so
+# once it shows one made now (keep the window above the others, then no longer), it has
+# acted on those.
+e2e_gnome_x11_barrier() {
+    _e2e_above_is() { "$E2E_X11" state "$1" | head -n1 | grep -q "$2_NET_WM_STATE_ABOVE"; }
+    _e2e_not_above() { ! _e2e_above_is "$1" ""; }
+    "$E2E_X11" above "$1"
+    e2e_wait_until "$E2E_WAIT" "mutter to keep window $1 above the others (a barrier)" \
+        _e2e_above_is "$1" ""
+    "$E2E_X11" unabove "$1"
+    e2e_wait_until "$E2E_WAIT" "mutter to stop keeping window $1 above (a barrier)" \
+        _e2e_not_above "$1"
 }
 
 # The title bar's minimise button where mutter shows one; else mutter's minimise key
@@ -470,4 +512,5 @@ e2e_wm_minimize() {
         [ "$(e2e_active_window)" = "$1" ] || e2e_fail "window $1 did not get the keyboard"
         e2e_gnome keys super+h >/dev/null
     fi
+    e2e_gnome_input_barrier
 }
