@@ -160,9 +160,17 @@ e2e_start() {
     e2e_sway_start
     e2e_fresh_home
     export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+    e2e_launch "$@"
+}
+
+# Starts the program (again) in the running session. sway focuses a new window itself; with
+# E2E_ACTIVATE=click the test does not focus it again.
+e2e_launch() {
+    local focus=", focus"
+    [ "${E2E_ACTIVATE:-}" = click ] && focus=""
     e2e_run_program "$@"
     # Whole-pixel position, clear of the output's edges, and the keyboard focus.
-    swaymsg "[con_id=$E2E_WID] move position 40 40, focus" >/dev/null
+    swaymsg "[con_id=$E2E_WID] move position 40 40$focus" >/dev/null
     read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
     e2e_settle
 }

@@ -71,10 +71,13 @@ e2e_start_x() {
 # Starts the program (see e2e_run_program) and gives its window the focus.
 e2e_launch() {
     e2e_run_program "$@"
-    if [ "$E2E_SESSION" != bare ]; then
-        xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
-    else
+    # With E2E_ACTIVATE=click the user's first click activates the window, where the
+    # window manager has not; a bare server has nobody to do either, so the window gets
+    # the focus there all the same.
+    if [ "$E2E_SESSION" = bare ]; then
         xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
+    elif [ "${E2E_ACTIVATE:-}" != click ]; then
+        xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
     fi
     e2e_settle
 }
@@ -249,6 +252,21 @@ e2e_wm_maximize() {
     request-fullscreen) "$E2E_X11" fullscreen "$E2E_WID" ;;
     *) e2e_fail "unknown maximise route $1" ;;
     esac
+    e2e_x11_wm_barrier "$E2E_WID"
+}
+
+# Returns once the window manager has handled everything sent to it before: it takes the
+# X server's events in order, so once it shows a request made now (keep the window above
+# the others, and then no longer), it has acted on the input and requests before it.
+e2e_x11_wm_barrier() {
+    _e2e_above_is() { "$E2E_X11" state "$1" | head -n1 | grep -q "$2_NET_WM_STATE_ABOVE"; }
+    _e2e_not_above() { ! _e2e_above_is "$1" ""; }
+    "$E2E_X11" above "$1"
+    e2e_wait_until "$E2E_WAIT" "$E2E_SESSION to keep window $1 above the others (a barrier)" \
+        _e2e_above_is "$1" ""
+    "$E2E_X11" unabove "$1"
+    e2e_wait_until "$E2E_WAIT" "$E2E_SESSION to stop keeping window $1 above (a barrier)" \
+        _e2e_not_above "$1"
 }
 
 # Keys meant for the window manager while the main window has the focus.
@@ -261,7 +279,10 @@ e2e_x11_keys_to_main() {
 
 # The title bar's minimise button where the window has one; else the request a task bar
 # sends, which is how a user minimises a window without that button.
-e2e_wm_minimize() { e2e_x11_click_button minimize "$1" || "$E2E_X11" iconify "$1"; }
+e2e_wm_minimize() {
+    e2e_x11_click_button minimize "$1" || "$E2E_X11" iconify "$1"
+    e2e_x11_wm_barrier "$1"
+}
 
 # Clicks a title-bar button; fails when the window has none of that kind.
 e2e_x11_click_button() {

@@ -23,6 +23,7 @@
  *   e2e-x11 iconify ID     asks the window manager to minimise the window, as a task bar
  *                          does (WM_CHANGE_STATE to IconicState)
  *   e2e-x11 above ID       asks the window manager to keep the window above the others
+ *   e2e-x11 unabove ID     asks it to stop keeping the window above the others
  *   e2e-x11 bells FILE     counts the bells rung on the display into FILE until killed
  *
  * Window ids are printed as 0x... hexadecimal and read in any base strtoul accepts.
@@ -408,6 +409,8 @@ int main(int argc, char** argv) {
         send_to_root(window_arg(argv[2]), "WM_CHANGE_STATE", IconicState, 0, 0, 0);
     } else if (!strcmp(command, "above") && argc == 3) {
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_ABOVE"), 0, 2);
+    } else if (!strcmp(command, "unabove") && argc == 3) {
+        send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 0, atom("_NET_WM_STATE_ABOVE"), 0, 2);
     } else if (!strcmp(command, "bells") && argc == 3) {
         status = bells(argv[2]);
     } else {
