@@ -300,11 +300,29 @@ e2e_shot() {
         e2e_fail "cannot crop the screenshot"
 }
 
-# The pointer to a point of a window's client area (the main window's by default).
+# The pointer to a point of the screen over a window of Xwayland, and waits until
+# Xwayland has it there. mutter hands the pointer to the surface it finds under it, and
+# it may not find a window it has just mapped (still waiting for its first frame): a
+# click then goes to the desktop behind it. So the pointer is nudged by a pixel and back
+# until the window under it has it.
+e2e_gnome_pointer_to() {
+    _e2e_xwayland_pointer_at() {
+        [ "$(xdotool getmouselocation --shell | grep -E '^[XY]=' | paste -sd ' ')" = "X=$1 Y=$2" ] &&
+            return 0
+        e2e_gnome move $(($1 + 1)) "$2" >/dev/null
+        e2e_gnome move "$1" "$2" >/dev/null
+        return 1
+    }
+    e2e_gnome move "$1" "$2" >/dev/null
+    e2e_wait_until "$E2E_WAIT" "the window under $1,$2 to get the pointer from mutter" \
+        _e2e_xwayland_pointer_at "$1" "$2"
+}
+
+# The pointer to a point of a window's client area.
 e2e_gnome_point() {
     local x y _w _h
     read -r x y _w _h <<<"$(e2e_window_rect "$3")"
-    e2e_gnome move $((x + $1)) $((y + $2)) >/dev/null
+    e2e_gnome_pointer_to $((x + $1)) $((y + $2))
 }
 
 e2e_move() { e2e_gnome_point "$1" "$2" "$E2E_WID"; }
@@ -411,14 +429,14 @@ e2e_gnome_titlebar() {
 e2e_gnome_titlebar_click() {
     local x y
     read -r x y <<<"$(e2e_gnome_titlebar "$1" "$2")"
-    e2e_gnome move "$x" "$y" >/dev/null
+    e2e_gnome_pointer_to "$x" "$y"
     e2e_gnome click 1 "${3:-1}" >/dev/null
 }
 
 e2e_drag_title() {
     local x y i
     read -r x y <<<"$(e2e_gnome_titlebar "$1" middle)"
-    e2e_gnome move "$x" "$y" >/dev/null
+    e2e_gnome_pointer_to "$x" "$y"
     e2e_gnome button 1 down >/dev/null
     for i in $(seq 1 10); do
         e2e_gnome move $((x + $2 * i / 10)) $((y + $3 * i / 10)) >/dev/null
@@ -446,7 +464,7 @@ e2e_wm_maximize() {
         # mutter tiles a window dragged to the top edge only once the pointer has rested
         # there a moment, as a user's hand does.
         read -r x y <<<"$(e2e_gnome_titlebar "$E2E_WID" middle)"
-        e2e_gnome move "$x" "$y" >/dev/null
+        e2e_gnome_pointer_to "$x" "$y"
         e2e_gnome button 1 down >/dev/null
         for i in $(seq 1 10); do
             e2e_gnome move "$x" $((y - y * i / 10)) >/dev/null
@@ -475,13 +493,7 @@ e2e_gnome_input_barrier() {
     local x y _w _h
     read -r x y _w _h <<<"$(e2e_window_rect "$E2E_WID")"
     E2E_GNOME_BARRIER=$((1 - E2E_GNOME_BARRIER))
-    x=$((x + 200 + E2E_GNOME_BARRIER)) y=$((y + 300))
-    e2e_gnome move "$x" "$y" >/dev/null
-    _e2e_pointer_at() {
-        [ "$(xdotool getmouselocation --shell | grep -E '^[XY]=' | paste -sd ' ')" = "X=$1 Y=$2" ]
-    }
-    e2e_wait_until "$E2E_WAIT" "Xwayland to get the pointer at $x,$y from mutter (a barrier)" \
-        _e2e_pointer_at "$x" "$y"
+    e2e_gnome_pointer_to $((x + 200 + E2E_GNOME_BARRIER)) $((y + 300))
 }
 
 # Returns once mutter has handled the X requests made before: it takes them in order, so
