@@ -64,7 +64,7 @@ ENTRY
     e2e_private_bus E2E_KWIN_BUS_PID E2E_KWIN_BUS
     # OpenGL compositing (Mesa's llvmpipe): KWin takes pictures only there.
     env -i "${kwin_env[@]}" DBUS_SESSION_BUS_ADDRESS="$E2E_KWIN_BUS" \
-        KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="js.debug=true" \
+        KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="${E2E_KWIN_LOG_RULES:-js.debug=true}" \
         XCURSOR_PATH="${XCURSOR_PATH:-}" XCURSOR_THEME="${XCURSOR_THEME:-}" \
         "$dir/kwin_wayland" --virtual --socket wayland-e2e --no-lockscreen \
         --width "${E2E_OUTPUT_SIZE[0]}" --height "${E2E_OUTPUT_SIZE[1]}" \
