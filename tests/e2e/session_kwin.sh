@@ -43,6 +43,11 @@ e2e_session_cleanup() {
 e2e_kwin_dbus() { DBUS_SESSION_BUS_ADDRESS=$E2E_KWIN_BUS "$@"; }
 
 e2e_kwin_start() {
+    local tool
+    for tool in kwin_wayland kbuildsycoca5 gdbus dbus-daemon wl-paste "$E2E_TOOLS/kwin_input" \
+        "$E2E_TOOLS/kwin_shot"; do
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+    done
     E2E_KWIN_DIR=$(mktemp -d /tmp/ondravik-kwin.XXXXXX)
     local dir=$E2E_KWIN_DIR
     mkdir -p "$dir/run" "$dir/home/.local/share/applications" "$dir/cache" "$dir/config"
@@ -176,9 +181,10 @@ e2e_launch() {
     read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
     if [ "${E2E_ACTIVATE:-}" != click ]; then
         e2e_kwin_script "workspace.activeClient = byId('$E2E_WID');" >/dev/null
-        e2e_wait_focus_window Ondravik
+        e2e_wait_ready
+    else
+        e2e_wait_drawn
     fi
-    e2e_wait_pixel 30 30 C0C0C0 "the picture's face drawn"
 }
 
 # The title of the window that holds the keyboard focus.
