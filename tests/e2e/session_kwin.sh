@@ -11,9 +11,9 @@
 # - Windows: a KWin script, loaded and run through org.kde.kwin.Scripting for each
 #   question; its print() lines come out on KWin's log as "js: ..." lines. A handle is the
 #   window's internalId.
-# - Pictures: org.kde.KWin.ScreenShot2 (tools/kwin_shot.py). KWin answers only a program
-#   whose desktop entry lists that interface, so the session writes one for Debian's
-#   python3 and builds KWin's service cache with it before KWin starts.
+# - Pictures: org.kde.KWin.ScreenShot2 (tools/kwin_shot). KWin answers only a program
+#   whose desktop entry lists that interface, so the session writes one for that tool and
+#   builds KWin's service cache with it before KWin starts.
 # - Clipboard: wl-paste, through the data-control extension KWin offers.
 #
 # Positions given to the functions below are client coordinates of the main window.
@@ -43,17 +43,22 @@ e2e_session_cleanup() {
 e2e_kwin_dbus() { DBUS_SESSION_BUS_ADDRESS=$E2E_KWIN_BUS "$@"; }
 
 e2e_kwin_start() {
+    local tool
+    for tool in kwin_wayland kbuildsycoca5 gdbus dbus-daemon wl-paste "$E2E_TOOLS/kwin_input" \
+        "$E2E_TOOLS/kwin_shot"; do
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+    done
     E2E_KWIN_DIR=$(mktemp -d /tmp/ondravik-kwin.XXXXXX)
     local dir=$E2E_KWIN_DIR
     mkdir -p "$dir/run" "$dir/home/.local/share/applications" "$dir/cache" "$dir/config"
     chmod 700 "$dir/run"
     cp /usr/bin/kwin_wayland "$dir/kwin_wayland"
-    # Who may take pictures: Debian's python3, which runs tools/kwin_shot.py.
+    # Who may take pictures: the tool, named by no other desktop entry.
     cat >"$dir/home/.local/share/applications/ondravik-e2e-shot.desktop" <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=Ondravik end-to-end pictures
-Exec=$(readlink -f /usr/bin/python3)
+Exec=$(readlink -f "$E2E_TOOLS/kwin_shot")
 X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2
 ENTRY
     local kwin_env=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$dir/home"
@@ -64,7 +69,7 @@ ENTRY
     e2e_private_bus E2E_KWIN_BUS_PID E2E_KWIN_BUS
     # OpenGL compositing (Mesa's llvmpipe): KWin takes pictures only there.
     env -i "${kwin_env[@]}" DBUS_SESSION_BUS_ADDRESS="$E2E_KWIN_BUS" \
-        KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="js.debug=true;kwin_utils.debug=true;kwin_screenshot.debug=true" \
+        KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="${E2E_KWIN_LOG_RULES:-js.debug=true}" \
         XCURSOR_PATH="${XCURSOR_PATH:-}" XCURSOR_THEME="${XCURSOR_THEME:-}" \
         "$dir/kwin_wayland" --virtual --socket wayland-e2e --no-lockscreen \
         --width "${E2E_OUTPUT_SIZE[0]}" --height "${E2E_OUTPUT_SIZE[1]}" \
@@ -176,9 +181,10 @@ e2e_launch() {
     read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
     if [ "${E2E_ACTIVATE:-}" != click ]; then
         e2e_kwin_script "workspace.activeClient = byId('$E2E_WID');" >/dev/null
-        e2e_wait_focus_window Ondravik
+        e2e_wait_ready
+    else
+        e2e_wait_drawn
     fi
-    e2e_wait_pixel 30 30 C0C0C0 "the picture's face drawn"
 }
 
 # The title of the window that holds the keyboard focus.
@@ -216,7 +222,7 @@ e2e_client_size() {
 e2e_shot() {
     local x y w h
     read -r x y w h <<<"$(e2e_window_rect "$E2E_WID")"
-    e2e_kwin_dbus /usr/bin/python3 "$E2E_DIR/tools/kwin_shot.py" "$x" "$y" "$w" "$h" "$1" ||
+    e2e_kwin_dbus "$E2E_TOOLS/kwin_shot" "$x" "$y" "$w" "$h" "$1" ||
         e2e_fail "no picture from KWin"
 }
 
