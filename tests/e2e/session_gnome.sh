@@ -48,11 +48,8 @@ e2e_gnome_bus() {
     dbus-daemon --session --nofork --nopidfile --address="unix:path=$1" \
         >>"$E2E_TMP/gnome-bus.log" 2>&1 &
     E2E_GNOME_PIDS+=($!)
-    for _ in $(seq 250); do
-        [ -S "$1" ] && return 0
-        sleep 0.02
-    done
-    e2e_fail "the D-Bus daemon at $1 did not start: $(cat "$E2E_TMP/gnome-bus.log")"
+    _e2e_socket() { [ -S "$1" ]; }
+    e2e_wait_until "$E2E_WAIT" "the D-Bus daemon at $1" _e2e_socket "$1"
 }
 
 # One request to the desktop helper; prints what it answered after "ok".
@@ -80,21 +77,15 @@ e2e_gnome_pulse_start() {
         -L "module-null-sink sink_name=e2e" >"$E2E_TMP/pulse.log" 2>&1 &
     E2E_PULSE_PIDS+=($!)
     export PULSE_SERVER="unix:$E2E_TMP/pulse/native"
-    for _ in $(seq 250); do
-        pactl info >/dev/null 2>&1 && break
-        sleep 0.02
-    done
-    pactl info >/dev/null 2>&1 || e2e_fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
+    _e2e_pulse_up() { pactl info >/dev/null 2>&1; }
+    e2e_wait_until "$E2E_WAIT" "PulseAudio to start" _e2e_pulse_up
     pactl subscribe >"$E2E_TMP/pulse-events" &
     E2E_PULSE_PIDS+=($!)
     parec -d e2e.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 \
         >"$E2E_TMP/sound.raw" 2>"$E2E_TMP/parec.log" &
     E2E_PULSE_PIDS+=($!)
-    for _ in $(seq 250); do
-        [ "$(pactl list short clients | wc -l)" -ge 3 ] && return 0
-        sleep 0.02
-    done
-    e2e_fail "the sound recorder did not start"
+    _e2e_recording() { [ "$(pactl list short clients | wc -l)" -ge 3 ]; }
+    e2e_wait_until "$E2E_WAIT" "the sound counter and recorder to connect" _e2e_recording
 }
 
 e2e_gnome_start() {
@@ -149,23 +140,16 @@ $(tail -n 20 "$E2E_TMP/gnome-shell.log")"
 
     # Xwayland, which the shell starts with its own display number and authority file.
     local xwayland="" args
-    for _ in $(seq 500); do
-        xwayland=$(pgrep -P "$E2E_SHELL_PID" -x Xwayland || true)
-        [ -n "$xwayland" ] && break
-        sleep 0.02
-    done
-    [ -n "$xwayland" ] || e2e_fail "the shell started no Xwayland"
+    _e2e_xwayland() { pgrep -P "$E2E_SHELL_PID" -x Xwayland >/dev/null; }
+    e2e_wait_until "$E2E_WAIT" "the shell to start Xwayland" _e2e_xwayland
+    xwayland=$(pgrep -P "$E2E_SHELL_PID" -x Xwayland | head -n1)
     mapfile -d "" -t args <"/proc/$xwayland/cmdline"
     export DISPLAY=${args[1]}
     local i
     for ((i = 0; i < ${#args[@]}; i++)); do
         [ "${args[i]}" = -auth ] && export XAUTHORITY=${args[i + 1]}
     done
-    for _ in $(seq 500); do
-        "$E2E_X11" wm && break
-        sleep 0.02
-    done
-    "$E2E_X11" wm || e2e_fail "mutter did not take Xwayland's windows"
+    e2e_wait_until "$E2E_WAIT" "mutter to manage Xwayland's windows" "$E2E_X11" wm
 
     # The shell starts in the overview; Escape leaves it (a key sent while the shell is
     # still starting up may be lost: send it again after a while).
@@ -184,11 +168,8 @@ $(tail -n 20 "$E2E_TMP/gnome-shell.log")"
 
     "$E2E_X11" bells "$E2E_TMP/bells" &
     E2E_BELL_PID=$!
-    for _ in $(seq 250); do
-        [ -s "$E2E_TMP/bells" ] && break
-        sleep 0.02
-    done
-    [ -s "$E2E_TMP/bells" ] || e2e_fail "the bell counter did not start"
+    _e2e_bells_counted() { [ -s "$E2E_TMP/bells" ]; }
+    e2e_wait_until "$E2E_WAIT" "the bell counter to start" _e2e_bells_counted
 }
 
 e2e_start() {
@@ -202,19 +183,15 @@ e2e_start() {
 }
 
 # Starts the program (see e2e_run_program) in the running session and waits until its
-# window is at rest: mutter frames it and the program then centres the whole frame, and a
-# click sent while the window still moves would land beside its aim. mutter gives a new
-# window the focus itself; with E2E_ACTIVATE=click the test's first click may arrive
-# before or with that activation, as a quick user's does, so only the place is awaited.
+# window is at rest (mutter frames it and the program then centres the whole frame: a
+# click sent while the window still moves would land beside its aim), drawn, and, unless
+# E2E_ACTIVATE=click, holding the focus. mutter gives a new window the focus itself; with
+# E2E_ACTIVATE=click the test's first click may arrive before or with that activation, as
+# a quick user's does.
 e2e_launch() {
     e2e_run_program "$@"
-    for _ in $(seq 200); do
-        e2e_gnome_centred && { [ "${E2E_ACTIVATE:-}" = click ] ||
-            [ "$(e2e_active_window)" = "$E2E_WID" ]; } && return 0
-        sleep 0.05
-    done
-    e2e_fail "the main window did not come to rest centred with the keyboard focus" \
-        "(frame $(e2e_frame_rect "$E2E_WID"), focus on $(e2e_active_window))"
+    e2e_wait_until "$E2E_WAIT" "the main window's frame centred on the screen" e2e_gnome_centred
+    if [ "${E2E_ACTIVATE:-}" = click ]; then e2e_wait_drawn; else e2e_wait_ready; fi
 }
 
 # The main window's frame is centred on the screen.
@@ -259,9 +236,9 @@ e2e_gnome_find() {
     grep -i -x -F -f <(printf '%s\n' "$ids") <<<"$managed" | head -n1 | grep .
 }
 
-# Waits (10 s, or the second argument's seconds) for a window titled exactly as given.
+# Waits (E2E_WAIT seconds, or the second argument's) for a window titled exactly as given.
 e2e_wait_window() {
-    local id deadline=$((${EPOCHREALTIME/./} + ${2:-10} * 1000000))
+    local id deadline=$((${EPOCHREALTIME/./} + ${2:-$E2E_WAIT} * 1000000))
     while [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
         id=$(e2e_gnome_find "$1") && [ -n "$id" ] && echo "$id" && return 0
         sleep 0.05
@@ -333,7 +310,6 @@ e2e_click() {
     e2e_move "$1" "$2"
     e2e_gnome button "${3:-1}" down >/dev/null
     e2e_gnome button "${3:-1}" up >/dev/null
-    e2e_settle
 }
 
 e2e_click_window() {
@@ -343,15 +319,9 @@ e2e_click_window() {
 }
 
 # Key names as xdotool spells them (Return, ctrl+v, BackSpace, 5) are keysym names.
-e2e_keys() {
-    e2e_gnome keys "$@" >/dev/null
-    e2e_settle
-}
+e2e_keys() { e2e_gnome keys "$@" >/dev/null; }
 
-e2e_type() {
-    e2e_gnome type "$1" >/dev/null
-    e2e_settle
-}
+e2e_type() { e2e_gnome type "$1" >/dev/null; }
 
 # Another X client of the desktop reads the clipboard the program owns.
 e2e_clipboard() { xclip -selection clipboard -o; }
@@ -361,8 +331,24 @@ e2e_clipboard() { xclip -selection clipboard -o; }
 # right after a refused close while a box was up is sometimes lost in mutter's frame.
 e2e_close_box() { "$E2E_X11" close "$E2E_WID" || e2e_fail "cannot ask for the window's close"; }
 
-# Bells the program rang on Xwayland since the session started.
-e2e_alerts() { cat "$E2E_TMP/bells"; }
+# Bells the program rang on Xwayland since the session started, once the counter has
+# counted a mark made now. mutter would sound a marker bell like any other, so the mark is
+# a quiet one.
+e2e_alerts() {
+    local marks
+    read -r _ marks <"$E2E_TMP/bells"
+    "$E2E_X11" quiet-mark || e2e_fail "cannot make the counter's mark"
+    _e2e_marker_counted() { local m; read -r _ m <"$E2E_TMP/bells"; [ "$m" -gt "$1" ]; }
+    e2e_wait_until "$E2E_WAIT" "the bell counter's mark to be counted" _e2e_marker_counted "$marks"
+    read -r marks _ <"$E2E_TMP/bells"
+    echo "$marks"
+}
+
+e2e_focus_title() {
+    local id
+    id=$(e2e_active_window)
+    [ -z "$id" ] || "$E2E_X11" title "$id"
+}
 
 # The loudest sample the shell's sound server has played since the start, 0 (silence) to
 # 1: mutter sounds the bell (once for bells rung close together). The recorder gets the
@@ -517,11 +503,9 @@ e2e_wm_minimize() {
         e2e_gnome_titlebar_click "$1" minimize
     else
         [ "$(e2e_active_window)" = "$1" ] || e2e_gnome_titlebar_click "$1" middle
-        for _ in $(seq 100); do
-            [ "$(e2e_active_window)" = "$1" ] && break
-            sleep 0.05
-        done
-        [ "$(e2e_active_window)" = "$1" ] || e2e_fail "window $1 did not get the keyboard"
+        _e2e_active_is() { [ "$(e2e_active_window)" = "$1" ]; }
+        e2e_wait_until "$E2E_WAIT" "window $1 holding the keyboard for mutter's minimise key" \
+            _e2e_active_is "$1"
         e2e_gnome keys super+h >/dev/null
     fi
     e2e_gnome_input_barrier
