@@ -8,10 +8,12 @@
 # tools/gnome_desktop.py holds the one D-Bus connection that drives and reads the desktop:
 # input through mutter's remote-desktop interface (the shell and mutter handle it as they
 # handle a real keyboard and pointer), the shell's window list through
-# org.gnome.Shell.Introspect, pictures through org.gnome.Shell.Screenshot. What that list
-# lacks (positions, stacking, maximised or fullscreen) is read from the properties mutter,
-# as the X window manager, keeps on the windows and the root (_NET_WM_STATE,
-# _NET_CLIENT_LIST_STACKING, _NET_FRAME_EXTENTS). A handle is an X window id.
+# org.gnome.Shell.Introspect (titles, the kind of client), pictures through
+# org.gnome.Shell.Screenshot. What that list lacks (positions, stacking, maximised or
+# fullscreen, and some windows altogether) is read from the properties mutter, as the X
+# window manager, keeps on the windows and the root (_NET_CLIENT_LIST_STACKING,
+# _NET_WM_STATE, _NET_FRAME_EXTENTS, _NET_ACTIVE_WINDOW). A handle is an X window id. The
+# clipboard is read by xclip, another client of the desktop.
 #
 # Title bars show, as a user may configure them, a minimise button on the left and
 # maximise and close on the right ("minimize:maximize,close"): mutter shows each only
