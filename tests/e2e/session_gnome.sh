@@ -155,8 +155,7 @@ $(tail -n 20 "$E2E_TMP/gnome-shell.log")"
 
     # The shell starts in the overview; Escape leaves it (a key sent while the shell is
     # still starting up may be lost: send it again after a while).
-    local tries
-    for tries in $(seq 10); do
+    for _ in $(seq 10); do
         e2e_gnome keys Escape >/dev/null
         for _ in $(seq 40); do
             [ "$(e2e_gnome overview)" = false ] && break 2
