@@ -346,6 +346,12 @@ e2e_wm_minimize() {
     e2e_keys super+Page_Down
 }
 
+# What the task bar does for a minimised window.
+e2e_wm_unminimize() {
+    e2e_kwin_script "var c = byId('$1'); c.minimized = false; workspace.activeClient = c;" \
+        >/dev/null
+}
+
 e2e_drag_title() {
     local x y step
     read -r x y <<<"$(e2e_kwin_title_middle "$1")"

@@ -320,6 +320,7 @@ e2e_wm_maximize() {
 }
 
 e2e_wm_minimize() { echo none; }
+e2e_wm_unminimize() { swaymsg "[con_id=$1] focus" >/dev/null; }
 
 # The title bar is the floating container's decoration, above the client area.
 e2e_drag_title() {

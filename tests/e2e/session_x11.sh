@@ -262,22 +262,13 @@ e2e_wm_maximize() {
     request-fullscreen) "$E2E_X11" fullscreen "$E2E_WID" ;;
     *) e2e_fail "unknown maximise route $1" ;;
     esac
-    e2e_x11_wm_barrier "$E2E_WID"
+    e2e_x11_wm_barrier
 }
 
 # Returns once the window manager has handled everything sent to it before: it takes the
-# X server's events in order, so once it shows a request made now (keep the window above
-# the others, and then no longer), it has acted on the input and requests before it.
-e2e_x11_wm_barrier() {
-    _e2e_above_is() { "$E2E_X11" state "$1" | head -n1 | grep -q "$2_NET_WM_STATE_ABOVE"; }
-    _e2e_not_above() { ! _e2e_above_is "$1" ""; }
-    "$E2E_X11" above "$1"
-    e2e_wait_until "$E2E_WAIT" "$E2E_SESSION to keep window $1 above the others (a barrier)" \
-        _e2e_above_is "$1" ""
-    "$E2E_X11" unabove "$1"
-    e2e_wait_until "$E2E_WAIT" "$E2E_SESSION to stop keeping window $1 above (a barrier)" \
-        _e2e_not_above "$1"
-}
+# X server's events in order, so once it answers a question asked now (the frame extents
+# of a window of the tool's own), it has acted on the input and requests before it.
+e2e_x11_wm_barrier() { "$E2E_X11" wmsync || e2e_fail "$E2E_SESSION does not answer"; }
 
 # Keys meant for the window manager while the main window has the focus.
 e2e_x11_keys_to_main() {
@@ -291,8 +282,11 @@ e2e_x11_keys_to_main() {
 # sends, which is how a user minimises a window without that button.
 e2e_wm_minimize() {
     e2e_x11_click_button minimize "$1" || "$E2E_X11" iconify "$1"
-    e2e_x11_wm_barrier "$1"
+    e2e_x11_wm_barrier
 }
+
+# What a task bar does for a minimised window: asks the window manager to activate it.
+e2e_wm_unminimize() { xdotool windowactivate "$1" 2>/dev/null || true; }
 
 # Clicks a title-bar button; fails when the window has none of that kind.
 e2e_x11_click_button() {

@@ -55,17 +55,11 @@ for b in "${boxes[@]}"; do
     e2e_wait_until "$E2E_WAIT" "\"$title\" holding the keyboard after a drag of the main window" \
         _e2e_active_is "$box"
 
-    # Minimised by the desktop's own route (if it offers one), the box comes back at once
-    # or with a click on the main window, with the keyboard.
-    if [ "$(e2e_wm_minimize "$box")" != none ]; then
-        e2e_click_window "$E2E_WID" 200 300
-        e2e_wait_until "$E2E_WAIT" "\"$title\" back and holding the keyboard after it was minimised" \
-            _e2e_back "$box"
-    fi
-
-    # The key reaches the box.
+    # The key reaches the box, and once it has gone the main window has the keyboard.
     e2e_keys Return
     e2e_wait_gone "$title"
+    e2e_wait_until "$E2E_WAIT" "the main window holding the keyboard after \"$title\"" \
+        _e2e_active_is "$E2E_WID"
 done
 
 # The desktop's close of the main window while a box is up leaves the program running,
@@ -80,11 +74,31 @@ kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended on a close whi
 e2e_window_shown Ondravik || e2e_fail "the main window went away while a box was up"
 
 # Copy, read by another client of the desktop.
-e2e_wait_until "$E2E_WAIT" "the main window holding the keyboard again" _e2e_active_is "$E2E_WID"
+e2e_wait_until "$E2E_WAIT" "the main window holding the keyboard after the Hint box" \
+    _e2e_active_is "$E2E_WID"
 e2e_click 366 20 # Generate
 e2e_click 366 48 # Copy
 e2e_wait_startup_block
 
-e2e_click 366 160 # Exit
+# Minimised by the desktop's own route (if it offers one), a box comes back with the
+# keyboard when the main window is clicked; where the desktop minimised the main window
+# with it (openbox does, as a group), when the main window comes back from the task bar.
+# Last, as openbox then takes the next click into the main window for itself.
+e2e_click 366 104 # About
+box=$(e2e_wait_window 关于)
+e2e_wait_until "$E2E_WAIT" "the About box holding the keyboard" _e2e_active_is "$box"
+if [ "$(e2e_wm_minimize "$box")" != none ]; then
+    if [ "$(e2e_wm_state "$E2E_WID")" = minimized ]; then
+        e2e_wm_unminimize "$E2E_WID"
+    else
+        e2e_click_window "$E2E_WID" 200 300
+    fi
+    e2e_wait_until "$E2E_WAIT" "the About box back and holding the keyboard after it was minimised" \
+        _e2e_back "$box"
+fi
+e2e_keys Return
+e2e_wait_gone 关于
+
+e2e_close_box
 e2e_expect_exit 0
 echo "boxes: passed"

@@ -23,6 +23,10 @@
  *   e2e-x11 iconify ID     asks the window manager to minimise the window, as a task bar
  *                          does (WM_CHANGE_STATE to IconicState)
  *   e2e-x11 above ID       asks the window manager to keep the window above the others
+ *   e2e-x11 wmsync         returns once the window manager has handled every event and
+ *                          request the server had before: it asks the frame extents of a
+ *                          window of its own (_NET_REQUEST_FRAME_EXTENTS), which the
+ *                          window manager answers in turn; fails after 20 s without answer
  *   e2e-x11 unabove ID     asks the window manager to stop keeping it above
  *   e2e-x11 focus          the title of the client window that has the keyboard focus:
  *                          the input focus, or the window under the pointer when the focus
@@ -44,6 +48,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 static Display* display;
@@ -229,6 +234,39 @@ static void send_to_root(Window w, const char* type, long l0, long l1, long l2, 
     e.xclient.data.l[3] = l3;
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+/* Asks the window manager the frame extents of a new unmapped window and waits for the
+ * answer (a property set on that window), at most 20 s. */
+static int wm_sync(void) {
+    Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes;
+    attributes.event_mask = PropertyChangeMask;
+    Window w = XCreateWindow(display, root, 0, 0, 10, 10, 0, CopyFromParent, InputOnly,
+                             CopyFromParent, CWEventMask, &attributes);
+    send_to_root(w, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
+    XFlush(display);
+    const Atom extents = atom("_NET_FRAME_EXTENTS");
+    const int fd = ConnectionNumber(display);
+    for (int waited = 0; waited < 200;) {
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == PropertyNotify && e.xproperty.window == w &&
+                e.xproperty.atom == extents) {
+                XDestroyWindow(display, w);
+                return 0;
+            }
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(fd, &readable);
+        struct timeval tenth = {0, 100000};
+        if (select(fd + 1, &readable, NULL, NULL, &tenth) == 0)
+            ++waited;
+    }
+    fprintf(stderr, "e2e-x11: the window manager did not answer within 20 s\n");
+    return 1;
 }
 
 static void print_atoms(Window w, const char* name) {
@@ -480,6 +518,8 @@ int main(int argc, char** argv) {
         send_to_root(window_arg(argv[2]), "WM_CHANGE_STATE", IconicState, 0, 0, 0);
     } else if (!strcmp(command, "above") && argc == 3) {
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_ABOVE"), 0, 2);
+    } else if (!strcmp(command, "wmsync") && argc == 2) {
+        status = wm_sync();
     } else if (!strcmp(command, "unabove") && argc == 3) {
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 0, atom("_NET_WM_STATE_ABOVE"), 0, 2);
     } else if (!strcmp(command, "bells") && argc == 3) {
