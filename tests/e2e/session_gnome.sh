@@ -420,6 +420,13 @@ e2e_gnome_titlebar_click() {
     e2e_gnome click 1 "${3:-1}" >/dev/null
 }
 
+# What the shell's dash and window switcher do for a minimised window: ask mutter to
+# activate it.
+e2e_wm_unminimize() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    e2e_gnome_x11_barrier
+}
+
 e2e_drag_title() {
     local x y i
     read -r x y <<<"$(e2e_gnome_titlebar "$1" middle)"
@@ -466,7 +473,7 @@ e2e_wm_maximize() {
     *) e2e_fail "no maximise route \"$1\" on GNOME" ;;
     esac
     case $1 in
-    request-*) e2e_gnome_x11_barrier "$E2E_WID" ;;
+    request-*) e2e_gnome_x11_barrier ;;
     *) e2e_gnome_input_barrier ;;
     esac
 }
@@ -484,18 +491,9 @@ e2e_gnome_input_barrier() {
 }
 
 # Returns once mutter has handled the X requests made before: it takes them in order, so
-# once it shows one made now (keep the window above the others, then no longer), it has
-# acted on those.
-e2e_gnome_x11_barrier() {
-    _e2e_above_is() { "$E2E_X11" state "$1" | head -n1 | grep -q "$2_NET_WM_STATE_ABOVE"; }
-    _e2e_not_above() { ! _e2e_above_is "$1" ""; }
-    "$E2E_X11" above "$1"
-    e2e_wait_until "$E2E_WAIT" "mutter to keep window $1 above the others (a barrier)" \
-        _e2e_above_is "$1" ""
-    "$E2E_X11" unabove "$1"
-    e2e_wait_until "$E2E_WAIT" "mutter to stop keeping window $1 above (a barrier)" \
-        _e2e_not_above "$1"
-}
+# once it answers a question asked now (the frame extents of a window of the tool's own),
+# it has acted on those.
+e2e_gnome_x11_barrier() { "$E2E_X11" wmsync || e2e_fail "mutter does not answer"; }
 
 # The title bar's minimise button where mutter shows one; else mutter's minimise key
 # (Super+H), given to the window once it holds the keyboard.
