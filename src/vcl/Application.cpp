@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -55,6 +56,15 @@ void KeepModalWindowInFront(QWindow* focused) {
             return; // a window of the modal one's own (a menu, a tool tip)
     modal->raise();
     modal->requestActivate();
+    // Under KWin only the newest activation request counts, and when KWin has activated the
+    // blocked window itself (a press on its title bar) requests of Qt's own for that window
+    // may follow ours and void it: the modal window asks again once those have gone by.
+    for (int delay : {0, 100, 400})
+        QTimer::singleShot(delay, modal, [modal] {
+            if (QGuiApplication::focusWindow() != modal &&
+                QGuiApplication::modalWindow() == modal && modal->isVisible())
+                modal->requestActivate();
+        });
 }
 
 int argc = 1;
