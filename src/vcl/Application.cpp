@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -56,6 +57,15 @@ void KeepModalWindowInFront(QWindow* focused) {
             return; // a window of the modal one's own (a menu, a tool tip)
     modal->raise();
     modal->requestActivate();
+    // Under KWin only the newest activation request counts, and when KWin has activated the
+    // blocked window itself (a press on its title bar) requests of Qt's own for that window
+    // may follow ours and void it: the modal window asks again once those have gone by.
+    for (int delay : {0, 100, 400})
+        QTimer::singleShot(delay, modal, [modal] {
+            if (QGuiApplication::focusWindow() != modal &&
+                QGuiApplication::modalWindow() == modal && modal->isVisible())
+                modal->requestActivate();
+        });
 }
 
 // Qt keeps the argument vector for the application's lifetime.

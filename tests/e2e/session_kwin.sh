@@ -226,7 +226,11 @@ e2e_shot() {
         e2e_fail "no picture from KWin"
 }
 
-e2e_move() { e2e_input move $((E2E_ORIGIN[0] + $1)) $((E2E_ORIGIN[1] + $2)); }
+# The main window may have been moved (a drag of its title bar): its place is asked anew.
+e2e_move() {
+    read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
+    e2e_input move $((E2E_ORIGIN[0] + $1)) $((E2E_ORIGIN[1] + $2))
+}
 e2e_mousedown() { e2e_input down "$1"; }
 e2e_mouseup() { e2e_input up "$1"; }
 
