@@ -18,6 +18,9 @@ packages=(
     procps
     # the save tests switch to an unprivileged user with setpriv
     util-linux
+    # the save tests build an ext4 image for inode flags (mkfs.ext4, chattr, lsattr) and
+    # give a file an access list (setfacl, getfacl)
+    e2fsprogs acl
     # a real X window manager for the end-to-end tests' openbox session
     openbox
     # the end-to-end tests' X helper program is built against Xlib
