@@ -28,6 +28,9 @@ packages=(
     # the Wayland session: headless sway, Qt's Wayland plugin, pictures, keys, clipboard,
     # the tree read with jq, the virtual pointer built with libwayland and its scanner
     sway qt6-wayland grim wtype wl-clipboard jq libwayland-dev libwayland-bin
+    # the GNOME session: a headless GNOME Shell with Xwayland, driven from Debian's python3
+    # with GObject introspection (D-Bus) and libxkbcommon (key names)
+    gnome-shell mutter xwayland python3-gi libxkbcommon0
     # the alert heard: a private PulseAudio server, its recorder and a level meter
     pulseaudio pulseaudio-utils sox
     # the accessibility tests: the AT-SPI bus and registry, Debian's python3 with pyatspi

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QValidator>
 
 namespace {
@@ -138,6 +139,13 @@ void TEdit::SetFocus() {
     // activation, which alone would not select.
     selectOnFocus_ = true;
     setFocus(Qt::OtherFocusReason);
+}
+
+void TEdit::mousePressEvent(QMouseEvent* event) {
+    // A click places the caret: a selection still owed to the program's SetFocus (the
+    // window not active yet) would undo it when the activation arrives after the click.
+    selectOnFocus_ = false;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
