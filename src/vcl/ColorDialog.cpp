@@ -11,6 +11,7 @@ bool TColorDialog::Execute() {
 
     QColorDialog dialog(ColorToQColor(color_), owner_ ? owner_->window() : nullptr);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setAccessibleDescription(description_);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     if (confirmed) {
         const QColor chosen = dialog.selectedColor();

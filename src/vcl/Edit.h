@@ -12,6 +12,7 @@
 //   program (SetFocus, the window's first focus) selects the whole text. Focus that comes
 //   back after a menu, a dialog or another window was in front (or from a click) keeps the
 //   caret and selection the field had.
+// - Alt+Down raises OnDropDown: the field's chooser opens, as with a drop-down list.
 
 #include "vcl/Events.h"
 
@@ -37,6 +38,7 @@ signals:
     void OnChange(TObject* Sender);
     void OnKeyPress(TObject* Sender, char& Key);
     void OnKeyDone(TObject* Sender);
+    void OnDropDown(TObject* Sender);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,6 +48,8 @@ protected:
 private:
     bool selectOnFocus_ = false;
 
+    // Raises OnDropDown for Alt+Down; false for any other key.
+    bool DropDown(const QKeyEvent* event);
     // Runs OnKeyPress for each code; false when a handler cleared one (the key is dropped).
     bool PressKeys(const QByteArray& codes);
 };

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QMenu;
 class TPopupMenu;
 
 class TMemo : public QPlainTextEdit {
@@ -45,6 +46,8 @@ private:
     static constexpr int LongRun = 4096;
     void CheckLongRuns(int position, int removed, int added);
     static bool HasLongRun(const QTextBlock& block);
+    // Adds the popup menu's items to an opening context menu, below a separator.
+    void AddPopupItems(QMenu* menu) const;
 
     std::unique_ptr<TStrings> lines_;
     QPointer<TPopupMenu> popupMenu_;
