@@ -225,7 +225,7 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int, int) {
 
 void TForm1::PickColor(TShape* first, TShape* second, TEdit* field) {
     CD1->SetColor(first->BrushColor());
-    CD1->SetDescription(AccessibleName(field));
+    CD1->SetDescription(QStringLiteral("选择") + AccessibleName(field));
     if (!CD1->Execute())
         return;
     first->SetBrushColor(CD1->Color());
@@ -264,7 +264,7 @@ void TForm1::ArrowMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shif
         return;
     }
     CD1->SetColor(ArrowColor);
-    CD1->SetDescription(AccessibleName(EditArrow));
+    CD1->SetDescription(QStringLiteral("选择") + AccessibleName(EditArrow));
     if (!CD1->Execute())
         return;
     ArrowColor = CD1->Color();

@@ -20,8 +20,8 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color) { color_ = color; }
 
-    // What the dialog is for, in a few words a screen reader says as it opens (the visible
-    // title stays Qt's own).
+    // What the dialog is for, in a few words a screen reader says as it opens: its
+    // description, and a notice once it is up (the visible title stays Qt's own).
     void SetDescription(const QString& description) { description_ = description; }
 
     // Shows the dialog modally; true when the user confirmed a colour.

@@ -82,7 +82,21 @@ fi
 
 # Inside the session bus.
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null || true' EXIT
+# Everything started here ends with the session; Orca sometimes ignores SIGTERM while it
+# is shutting down, so what is still there after 5 s is killed.
+stop_all() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for _ in $(seq 100); do
+        local alive=0
+        for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+        sleep 0.05
+    done
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap stop_all EXIT
 wait_for() { # SECONDS WHAT COMMAND...: polls the command until it succeeds
     local seconds=$1 what=$2
     shift 2
@@ -122,4 +136,4 @@ wait_for 10 "speech-dispatcher" test -S "$XDG_RUNTIME_DIR/speech-dispatcher/spee
     >"$ORCA_TMP/orca.log" 2>&1 &
 pids+=($!)
 export ORCA_SPEECH=$ORCA_TMP/speech
-/usr/bin/python3 "$here/heard.py" "$@"
+/usr/bin/python3 "$here/${ORCA_SCRIPT:-heard.py}" "$@"
