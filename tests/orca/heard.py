@@ -129,6 +129,20 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
 
 
+def pointer():
+    out = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True,
+                         check=True).stdout
+    return out.split()[:2]
+
+
+def wait_until(condition, what, timeout=10):
+    end = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > end:
+            fail("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
 def start_program():
     env = dict(os.environ)
     env["HOME"] = os.path.join(TMP, "program-home")
@@ -140,6 +154,11 @@ def start_program():
                           "--name", "^Ondravik$"], capture_output=True, text=True).stdout
     if not out.split():
         fail("no window appeared")
+    window = out.split()[0]
+    # Keys go to the window that holds the keyboard focus.
+    active = lambda: subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                    text=True).stdout.strip() == window
+    wait_until(active, "the program's window to hold the keyboard focus", timeout=20)
     return process
 
 
@@ -166,6 +185,13 @@ def review_click(speech, name, steps=60):
     current = review_item(speech, "Insert+KP_Home (the top of the review)")
     for _ in range(steps):
         if current == name:
+            # Orca's click moves the pointer and clicks, then reads the pointer back; when
+            # the read comes before the move (a busy machine) it takes the click for
+            # failed and clicks again, into the dialog the first click opened. Orca's own
+            # command puts the pointer on the item first, so the click finds it there.
+            before = pointer()
+            keys("Insert+KP_Divide")
+            wait_until(lambda: pointer() != before, "the pointer routed to %r" % name)
             keys("KP_Divide")
             return
         keys("KP_Right")
@@ -246,7 +272,10 @@ def main():
         keys("shift+Tab")  # back over the fields to the output area
     speech.hear(OUTPUT + " 文本.")
     # Orca drops a caret move that a newer one follows: one key at a time.
-    keys("ctrl+Home", "Down")
+    speech.skip()
+    keys("ctrl+Home")
+    speech.next(what="Ctrl+Home in the output area")
+    keys("Down")
     speech.hear(css[1])
     keys("Up")
     speech.hear(css[0])
@@ -268,7 +297,7 @@ def main():
     keys("Return")
     speech.hear("通知 CSS代码已生成，共13行.")
     keys("KP_Enter")
-    speech.hear("表面颜色 文本.", CODES[FACE] + ".")
+    speech.hear("表面颜色 文本.", CODES[FACE] + " 已选中.")
 
     # An incomplete code: the error box is an alert with its title and message, and
     # after OK Orca names the field that got the focus.
@@ -277,8 +306,17 @@ def main():
     keys("Return")
     speech.hear("箭头颜色 文本.")
 
-    program.kill()
-    program.wait()
+    # Exit, the last button, ends the program.
+    for _ in range(11):
+        keys("Tab")
+    speech.hear("退出程序 按钮.")
+    keys("space")
+    try:
+        status = program.wait(20)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end after Exit")
+    if status != 0:
+        fail("the program ended with status %d" % status)
     print("orca: fields, buttons, Alt+Down, the picture's parts, Generate, the output's "
           "lines, the menu item and the error box as Orca says them")
 

@@ -7,6 +7,10 @@ set -euo pipefail
 : "${ONDRAVIK:?ONDRAVIK must name the ondravik binary}"
 : "${ORCA_LOCALES:?ORCA_LOCALES must name a folder for the compiled zh_CN.UTF-8 locale}"
 here=$(cd "$(dirname "$0")" && pwd)
+command -v orca >/dev/null && command -v speech-dispatcher >/dev/null || {
+    echo "SKIP: Orca or speech-dispatcher is not installed (scripts/setup.sh installs them)"
+    exit 77
+}
 
 if [ "${ORCA_IN_SESSION:-}" != 1 ]; then
     tmp=$(mktemp -d /tmp/ondravik-orca.XXXXXX)
@@ -72,11 +76,11 @@ if [ "${ORCA_IN_SESSION:-}" != 1 ]; then
         XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    # The whole session speaks Chinese: Orca, speech-dispatcher and the program.
-    export LOCPATH=$ORCA_LOCALES LANG=zh_CN.UTF-8 LANGUAGE=zh_CN
+    # Nothing tells Qt to turn its accessibility on: it does so because a screen reader
+    # runs. The whole session speaks Chinese: Orca, speech-dispatcher and the program.
     unset LC_ALL LC_MESSAGES DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS \
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
-    dbus-run-session -- bash "$0" "$@"
+    env LOCPATH="$ORCA_LOCALES" LANG=zh_CN.UTF-8 LANGUAGE=zh_CN dbus-run-session -- bash "$0" "$@"
     exit
 fi
 
@@ -86,6 +90,7 @@ pids=()
 # is shutting down, so what is still there after 5 s is killed.
 stop_all() {
     local p
+    exec 2>/dev/null # the shell's notes on the jobs it ends
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     for _ in $(seq 100); do
         local alive=0
@@ -136,4 +141,4 @@ wait_for 10 "speech-dispatcher" test -S "$XDG_RUNTIME_DIR/speech-dispatcher/spee
     >"$ORCA_TMP/orca.log" 2>&1 &
 pids+=($!)
 export ORCA_SPEECH=$ORCA_TMP/speech
-/usr/bin/python3 "$here/${ORCA_SCRIPT:-heard.py}" "$@"
+/usr/bin/python3 "$here/heard.py"
