@@ -342,7 +342,10 @@ QString CaptionWords(const QString& caption) {
     qsizetype end = caption.size();
     while (end > 0) {
         const QChar c = caption.at(end - 1);
-        if (!(c.isSpace() || c.isPunct() || c.isSymbol()))
+        // A closing bracket or quote belongs to the words ("HTML(H)：" is "HTML(H)").
+        const bool closing = c.category() == QChar::Punctuation_Close ||
+                             c.category() == QChar::Punctuation_FinalQuote;
+        if (closing || !(c.isSpace() || c.isPunct() || c.isSymbol()))
             break;
         --end;
     }

@@ -24,15 +24,16 @@ ONDRAVIK = os.environ["ONDRAVIK"]
 TMP = os.environ["A11Y_TMP"]
 
 CODE_FORMAT = "六位十六进制颜色代码，红色在前（RRGGBB）"
-# The fields in Tab order: label caption (the field's name) and start-up code.
+# The fields in Tab order: their name (their label's, without the caption's "：" and
+# "#") and start-up code.
 FIELDS = [
-    ("表面颜色： #", "C0C0C0"),
-    ("箭头颜色： #", "000000"),
-    ("高亮颜色： #", "FFFFFF"),
-    ("高亮颜色2  #", "C0C0C0"),
-    ("阴影颜色： #", "808080"),
-    ("阴影颜色2  #", "000000"),
-    ("滑道颜色： #", "E0E0E0"),
+    ("表面颜色", "C0C0C0"),
+    ("箭头颜色", "000000"),
+    ("高亮颜色", "FFFFFF"),
+    ("高亮颜色2", "C0C0C0"),
+    ("阴影颜色", "808080"),
+    ("阴影颜色2", "000000"),
+    ("滑道颜色", "E0E0E0"),
 ]
 FACE, ARROW, HLIGHT, LIGHT3D, SHADOW, DSHADOW, TRACK = range(7)
 # The parts of the picture: name, the field of their role, and a window point that shows
