@@ -8,6 +8,9 @@
 #   3. the package (scripts/test_package.sh): a Release build packed as a .deb,
 #      installed, started from /usr/bin under Xvfb, and removed again (needs root or sudo).
 # Every pass runs even when an earlier one failed; the status says whether all passed.
+# At the end it lists every test that was skipped, with its reason. Run as root, with
+# every package installed by the set-up below (as in CI), nothing has a reason to skip:
+# there a skipped test fails the run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,7 +35,7 @@ suite() {
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         >/dev/null &&
         cmake --build build/test &&
-        ctest --test-dir build/test --output-on-failure -j3
+        ctest --test-dir build/test --output-on-failure -j3 --output-junit junit.xml
 }
 
 # Leaks are errors, undefined behaviour halts at once, and only the leaks listed (with
@@ -47,14 +50,28 @@ sanitized_suite() {
         ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
             LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp \
-            ctest --test-dir build/asan --output-on-failure -j3 -E '^e2e_openbox_'
+            ctest --test-dir build/asan --output-on-failure -j3 -E '^e2e_openbox_' \
+                --output-junit junit.xml
 }
 
+rm -f build/test/junit.xml build/asan/junit.xml
 pass "tests" suite
 pass "tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized_suite
 pass "package" scripts/test_package.sh
 
 echo "=== all passes done in $SECONDS s"
+reports=()
+for report in build/test/junit.xml build/asan/junit.xml; do
+    [ -f "$report" ] && reports+=("$report")
+done
+if ((${#reports[@]})) && ! skips=$(scripts/skipped.py "${reports[@]}"); then
+    echo "=== skipped tests:"
+    echo "$skips"
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "=== as root with every package installed no test may skip"
+        failed+=("skipped tests")
+    fi
+fi
 if ((${#failed[@]})); then
     printf 'FAILED: %s\n' "${failed[@]}"
     exit 1

@@ -428,7 +428,7 @@ void TestAccessible::pressWhileModal() {
     QTRY_COMPARE(script.Opened(), 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(script.Preset(), QColor(0xE0, 0xE0, 0xE0));
-    QTest::qWait(50);
+    QVERIFY(PostedEventsHandled()); // a second press would have been handled by now
     QCOMPARE(script.Opened(), 1);
 }
 
@@ -443,7 +443,7 @@ void TestAccessible::pressQueuedBehindAnother() {
     QTRY_COMPARE(script.Opened(), 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(script.Preset(), QColor(Qt::white));
-    QTest::qWait(50);
+    QVERIFY(PostedEventsHandled()); // a second press would have been handled by now
     QCOMPARE(script.Opened(), 1);
 }
 

@@ -184,7 +184,7 @@ void TestHover::pick() {
     QTest::mousePress(form_, button, {}, press);
     QTest::mouseMove(form_, (press + release) / 2);
     QTest::mouseRelease(form_, button, {}, release);
-    QTest::qWait(30); // a dialog that would open late still gets its chance
+    QVERIFY(PostedEventsHandled()); // a dialog opened by a posted release would be up by now
 
     QStringList changed;
     for (const auto& [name, code] : RoleCodes) {

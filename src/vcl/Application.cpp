@@ -13,6 +13,12 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Last resort: an error that escaped a Qt event handler without passing through Guard
@@ -68,6 +74,19 @@ TApplication::~TApplication() {
     Terminate();
 }
 
+// Qt 6.4's Wayland plugin can deadlock while it tears itself down: the display's
+// destructor waits for its event thread, which waits in wl_display_read_events for a read
+// the main thread prepared and never finished, and the process never ends (seen now and
+// then on a busy machine). By then the windows are gone and nothing is owed to the
+// compositor, so on Wayland a normal end stops the process here instead.
+[[noreturn]] static void EndWithoutPlatformTeardown() {
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check(); // the check the sanitizer runs at exit, which _Exit skips
+#endif
+    std::_Exit(0);
+}
+
 void TApplication::Terminate() {
     // Forms go before the Qt application object; both go while Qt's own globals still
     // live, before main returns.
@@ -76,6 +95,8 @@ void TApplication::Terminate() {
         forms_.pop_back();
     }
     mainForm_ = nullptr;
+    if (qtApplication_ && QGuiApplication::platformName() == QLatin1String("wayland"))
+        EndWithoutPlatformTeardown();
     qtApplication_.reset();
 }
 

@@ -74,10 +74,13 @@ fi
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$A11Y_TMP/launcher.log" 2>&1 &
 launcher=$!
 trap 'kill $launcher 2>/dev/null; wait 2>/dev/null || true' EXIT
-for _ in $(seq 250); do
+bus_up() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' &&
-        break
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+for _ in $(seq 1000); do
+    bus_up && break
     sleep 0.02
 done
+bus_up || { echo "FAIL: the accessibility bus did not start: $(cat "$A11Y_TMP/launcher.log")" >&2; exit 1; }
 /usr/bin/python3 "$here/a11y.py" "$check"

@@ -6,11 +6,8 @@ e2e_program_windows() { xdotool search --onlyvisible --class '^ondravik$' 2>/dev
 
 # Waits until the program shows the given number of windows.
 e2e_wait_program_windows() {
-    for _ in $(seq 200); do
-        [ "$(e2e_program_windows)" -eq "$1" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "expected $1 shown windows of the program, got $(e2e_program_windows)"
+    _e2e_program_windows_are() { [ "$(e2e_program_windows)" -eq "$1" ]; }
+    e2e_wait_until "$E2E_WAIT" "$1 shown windows of the program" _e2e_program_windows_are "$1"
 }
 
 # Opens the output area's context menu, by a right click into it or by the Menu key
@@ -26,14 +23,12 @@ e2e_choose_modern_css() {
     e2e_keys Up Return
 }
 
-# Waits until the clipboard's text differs from the given text; prints it.
+# Waits until the clipboard's bytes differ from those of the file given; prints them.
 e2e_wait_clipboard_change() {
-    local text
-    for _ in $(seq 100); do
-        text=$(e2e_clipboard 2>/dev/null | od -An -tx1)
-        [ "$text" != "$(printf '%s' "$1" | od -An -tx1)" ] && break
-        sleep 0.05
-    done
+    local old
+    old=$(od -An -tx1 -v <"$1")
+    _e2e_clipboard_changed() { [ "$(e2e_clipboard 2>/dev/null | od -An -tx1 -v)" != "$old" ]; }
+    e2e_wait_until "$E2E_WAIT" "the clipboard to change" _e2e_clipboard_changed
     e2e_clipboard
 }
 

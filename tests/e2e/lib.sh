@@ -3,6 +3,8 @@
 #   bare     a private Xvfb server and no window manager
 #   openbox  the same with the openbox window manager
 #   sway     native Wayland in a headless sway compositor
+# Each test_*.sh names the sessions it runs in on a line "# Sessions: ..." of its opening
+# comment; the tests are registered only there.
 # This file holds what every session shares; session_x11.sh and session_sway.sh start the
 # session and hold the functions that drive and read it (same names and meaning on each):
 #   e2e_start [VAR=value ...]  the session and the program; the main window shown and focused
@@ -16,8 +18,17 @@
 #   e2e_type TEXT              literal text
 #   e2e_clipboard              the clipboard's text, byte for byte
 #   e2e_close_box              the desktop's close request for the main window
-#   e2e_alerts                 how many alert sounds were requested since the start
+#   e2e_alerts                 how many alert sounds were requested since the start, once
+#                              every alert requested before the call has been counted
+#   e2e_focus_title            the title of the window that holds the keyboard focus now
 # Positions are client coordinates of the main window. Source this file, then e2e_start.
+#
+# Input is sent and the functions return at once: nothing sleeps after a key or a click.
+# The program handles input in the order it was sent, so a step that depends only on
+# earlier input needs no wait; a step that depends on something the program or the desktop
+# does in its own time (a window shown or focused, the clipboard's bytes, pixels) waits for
+# exactly that state with one of the e2e_wait_* functions below, each bounded, each failing
+# loudly with what it waited for. Sleeps live only inside those polling functions.
 
 set -euo pipefail
 
@@ -33,7 +44,8 @@ e2e_fail() {
     exit 1
 }
 
-# Ends the test as skipped: what it checks does not exist in this session.
+# Ends the test as skipped, naming what it lacks here. A script never skips a session it
+# does not apply to: its "# Sessions:" line keeps it from being registered there.
 e2e_skip() {
     echo "SKIP [$E2E_SESSION]: $*"
     exit 77
@@ -49,11 +61,99 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Lets the program handle what was sent and repaint.
-e2e_settle() { sleep "${1:-0.3}"; }
-
 e2e_expect_eq() {
     [ "$1" = "$2" ] || e2e_fail "$3: got '$1', expected '$2'"
+}
+
+# The bound of every wait, in seconds: generous, for a busy two-core machine. A state that
+# never comes costs this once, and the test fails naming it.
+E2E_WAIT=${E2E_WAIT:-20}
+
+# Polls a command (every 50 ms) until it succeeds; fails the test naming what it waited
+# for when SECONDS pass first. Usage: e2e_wait_until SECONDS "what" command [argument...]
+e2e_wait_until() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
+    until "$@"; do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] ||
+            e2e_fail "timed out after ${seconds} s waiting for $what"
+        sleep 0.05
+    done
+}
+
+# Waits until the clipboard holds exactly the bytes given (a string, or -f FILE for a
+# file's bytes, trailing line breaks included).
+e2e_wait_clipboard() {
+    if [ "$1" = -f ]; then cp "$2" "$E2E_TMP/clipboard.want"; else printf '%s' "$1" >"$E2E_TMP/clipboard.want"; fi
+    _e2e_clipboard_is() {
+        e2e_clipboard >"$E2E_TMP/clipboard.got" 2>/dev/null
+        cmp -s "$E2E_TMP/clipboard.got" "$E2E_TMP/clipboard.want"
+    }
+    local deadline=$((${EPOCHREALTIME/./} + E2E_WAIT * 1000000))
+    until _e2e_clipboard_is; do
+        if [ "${EPOCHREALTIME/./}" -ge "$deadline" ]; then
+            e2e_fail "timed out after $E2E_WAIT s waiting for the clipboard to hold the" \
+                "$(wc -c <"$E2E_TMP/clipboard.want") bytes expected; it holds" \
+                "$(wc -c <"$E2E_TMP/clipboard.got") bytes, $(cmp "$E2E_TMP/clipboard.got" \
+                    "$E2E_TMP/clipboard.want" 2>&1 | head -n1): expected" \
+                "$(od -An -c -v "$E2E_TMP/clipboard.want" | tr -s ' \n' ' ' | tail -c 300)," \
+                "got $(od -An -c -v "$E2E_TMP/clipboard.got" | tr -s ' \n' ' ' | tail -c 300)"
+        fi
+        sleep 0.05
+    done
+}
+
+# Waits until the clipboard holds the output of the startup block's Generate: the usual
+# check after Generate and Copy.
+e2e_wait_startup_block() {
+    e2e_startup_block >"$E2E_TMP/startup-block"
+    e2e_wait_clipboard -f "$E2E_TMP/startup-block"
+}
+
+# Waits until one pixel of the window shows RRGGBB (upper case).
+e2e_wait_pixel() {
+    local x=$1 y=$2 want=$3 what=${4:-"pixel ($1,$2)"} got=""
+    local deadline=$((${EPOCHREALTIME/./} + E2E_WAIT * 1000000))
+    while :; do
+        got=$(e2e_pixel "$x" "$y")
+        [ "$got" = "$want" ] && return 0
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] ||
+            e2e_fail "timed out after $E2E_WAIT s waiting for $what to show $want; it shows $got"
+        sleep 0.05
+    done
+}
+
+# Waits until a rectangle of the window (WIDTHxHEIGHT+LEFT+TOP) has the fingerprint given,
+# or until it no longer has it. The third argument names what is waited for.
+e2e_wait_region() { _e2e_wait_region "$1" "$2" = "${3:-"the region $1"} to show what it showed before"; }
+e2e_wait_region_change() { _e2e_wait_region "$1" "$2" != "${3:-"the region $1"} to change"; }
+_e2e_wait_region() {
+    _e2e_region_is() { [ "$(e2e_region_hash "$1")" "$3" "$2" ]; }
+    e2e_wait_until "$E2E_WAIT" "$4" _e2e_region_is "$1" "$2" "$3"
+}
+
+# Waits until the window titled exactly as given holds the keyboard focus, so that the
+# keys sent next reach it.
+e2e_wait_focus_window() {
+    _e2e_focus_is() { [ "$(e2e_focus_title 2>/dev/null)" = "$1" ]; }
+    local deadline=$((${EPOCHREALTIME/./} + E2E_WAIT * 1000000))
+    until _e2e_focus_is "$1"; do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] ||
+            e2e_fail "timed out after $E2E_WAIT s waiting for \"$1\" to hold the keyboard focus;" \
+                "it is with \"$(e2e_focus_title 2>/dev/null)\""
+        sleep 0.05
+    done
+}
+
+# Waits until the program has handled every input sent before: the pointer goes over the
+# track, whose caption lights up, and back to the bare window beside the picture, where it
+# goes out again. Only for steps where no button is held and the main window takes input.
+e2e_barrier() {
+    e2e_move 50 120
+    e2e_wait_pixel 178 162 EEEEEE "the track's caption lit (input handled)"
+    e2e_move 108 170
+    e2e_wait_pixel 178 162 "$E2E_NEUTRAL" "the track's caption out again (input handled)"
 }
 
 # The colour of one pixel of a screenshot, as RRGGBB in upper case.
@@ -76,23 +176,17 @@ e2e_region_hash() {
 # Waits for the program to end and checks its exit status.
 e2e_expect_exit() {
     local want=${1:-0} status=0
-    for _ in $(seq 100); do
-        kill -0 "$E2E_APP_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the program did not end"
+    _e2e_app_ended() { ! kill -0 "$E2E_APP_PID" 2>/dev/null; }
+    e2e_wait_until "$E2E_WAIT" "the program to end" _e2e_app_ended
     wait "$E2E_APP_PID" || status=$?
     E2E_APP_PID=""
     [ "$status" -eq "$want" ] || e2e_fail "exit status $status, expected $want"
 }
 
-# Waits (10 s) until no window titled exactly as given is shown.
+# Waits until no window titled exactly as given is shown.
 e2e_wait_gone() {
-    for _ in $(seq 200); do
-        e2e_window_shown "$1" || return 0
-        sleep 0.05
-    done
-    e2e_fail "window \"$1\" is still shown"
+    _e2e_not_shown() { ! e2e_window_shown "$1"; }
+    e2e_wait_until "$E2E_WAIT" "window \"$1\" to go" _e2e_not_shown "$1"
 }
 
 # Starts the program (extra environment assignments may be given) and waits for its main
@@ -104,8 +198,17 @@ e2e_run_program() {
         env "$@" "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
     fi
     E2E_APP_PID=$!
-    E2E_WID=$(e2e_wait_window Ondravik 20) ||
+    E2E_WID=$(e2e_wait_window Ondravik "$E2E_WAIT") ||
         e2e_fail "no window appeared: $(cat "$E2E_TMP/app.log")"
+}
+
+# Once the main window holds the keyboard focus and shows its picture, it takes input.
+# The colour of an unlit caption (the pointer is not over the picture yet) is kept for
+# e2e_barrier.
+e2e_wait_ready() {
+    e2e_wait_focus_window Ondravik
+    e2e_wait_pixel 30 30 C0C0C0 "the picture's face drawn"
+    E2E_NEUTRAL=$(e2e_pixel 178 162)
 }
 
 # The environment every program a test starts gets: a fresh HOME and XDG folders, and no
@@ -143,9 +246,6 @@ e2e_startup_block() {
 
 case "$E2E_SESSION" in
 bare | openbox) source "$E2E_DIR/session_x11.sh" ;;
-sway)
-    [ -f "$E2E_DIR/session_sway.sh" ] || e2e_skip "no Wayland session support yet"
-    source "$E2E_DIR/session_sway.sh"
-    ;;
+sway) source "$E2E_DIR/session_sway.sh" ;;
 *) e2e_fail "unknown session '$E2E_SESSION'" ;;
 esac

@@ -97,6 +97,10 @@ e2e_pulse_wait() {
 
 # Starts sway as nobody; sets WAYLAND_DISPLAY and SWAYSOCK for everything after.
 e2e_sway_start() {
+    local tool
+    for tool in sway grim wtype wl-paste jq pulseaudio; do
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+    done
     e2e_pulse_start
     E2E_SWAY_DIR=$(mktemp -d /tmp/ondravik-sway.XXXXXX)
     chown nobody:nogroup "$E2E_SWAY_DIR"
@@ -163,20 +167,32 @@ e2e_start() {
     e2e_run_program "$@"
     # Whole-pixel position, clear of the output's edges, and the keyboard focus.
     swaymsg "[con_id=$E2E_WID] move position 40 40, focus" >/dev/null
+    # The container's rect starts below its title bar.
+    _e2e_placed() {
+        [ "$(e2e_sway_view "$E2E_WID" | jq -r '"\(.rect.x) \(.rect.y - .deco_rect.height)"')" = "40 40" ]
+    }
+    e2e_wait_until "$E2E_WAIT" "the main window moved to (40,40)" _e2e_placed
     read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
-    e2e_settle
+    e2e_wait_ready
 }
 
-# Waits (10 s, or the second argument's seconds) for a shown window titled exactly as
+# The title of the window that has the keyboard focus in sway's tree.
+e2e_focus_title() {
+    swaymsg -t get_tree | jq -r '.. | objects | select(.focused? == true and .pid? != null) | .name'
+}
+
+# Waits (E2E_WAIT seconds, or the second argument's) for a shown window titled exactly as
 # given; prints its con_id.
 e2e_wait_window() {
-    local id deadline=$((${EPOCHREALTIME/./} + ${2:-10} * 1000000))
+    local id seconds=${2:-$E2E_WAIT}
+    local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
     while [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
         id=$(e2e_sway_views | awk -F '\t' -v t="$1" '$2 == t { print $1; exit }')
         [ -n "$id" ] && echo "$id" && return 0
         sleep 0.05
     done
-    e2e_fail "window \"$1\" did not appear (shown: $(e2e_sway_views | cut -f2 | paste -sd '|'))"
+    e2e_fail "timed out after $seconds s waiting for window \"$1\" to appear" \
+        "(shown: $(e2e_sway_views | cut -f2 | paste -sd '|'))"
 }
 
 e2e_window_shown() {
@@ -213,7 +229,6 @@ e2e_click() {
     e2e_move "$1" "$2"
     e2e_pointer down "${3:-1}"
     e2e_pointer up "${3:-1}"
-    e2e_settle
 }
 
 # xdotool's key names (ctrl+v, shift+Insert, Return, 5) as wtype arguments.
@@ -237,13 +252,9 @@ e2e_keys() {
         for part in "${mods[@]}"; do args+=(-m "$part"); done
     done
     wtype -d 30 "${args[@]}" || e2e_fail "wtype failed on $*"
-    e2e_settle
 }
 
-e2e_type() {
-    wtype -d 20 -- "$1" || e2e_fail "wtype failed on $1"
-    e2e_settle
-}
+e2e_type() { wtype -d 20 -- "$1" || e2e_fail "wtype failed on $1"; }
 
 # Read through the data-control extension: it needs no window and no focus.
 e2e_clipboard() { wl-paste --no-newline -t text/plain; }

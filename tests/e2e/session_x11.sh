@@ -21,7 +21,11 @@ e2e_session_cleanup() {
 # of the session, and the counter of the bells rung on the display.
 e2e_start_x() {
     local screen=${1:-1280x1024x24}
-    local dfile="$E2E_TMP/display"
+    local dfile="$E2E_TMP/display" tool
+    for tool in Xvfb xdotool xclip import; do
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+    done
+    [ "$E2E_SESSION" != openbox ] || command -v openbox >/dev/null || e2e_skip "openbox is not installed"
     e2e_fresh_home
     Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$dfile" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB_PID=$!
@@ -47,22 +51,20 @@ e2e_start_x() {
         done
         "$E2E_X11" wm || e2e_fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
     fi
-    for _ in $(seq 250); do
-        [ -s "$E2E_TMP/bells" ] && break
-        sleep 0.02
-    done
-    [ -s "$E2E_TMP/bells" ] || e2e_fail "the bell counter did not start"
+    _e2e_bells_counted() { [ -s "$E2E_TMP/bells" ]; }
+    e2e_wait_until "$E2E_WAIT" "the bell counter to start" _e2e_bells_counted
 }
 
-# Starts the program (see e2e_run_program) and gives its window the focus.
+# Starts the program (see e2e_run_program), gives its window the keyboard focus as a user's
+# click would (openbox activates it; a bare server has nobody to do so) and waits until it
+# holds the focus and shows its picture.
 e2e_launch() {
     e2e_run_program "$@"
-    if [ "$E2E_SESSION" = openbox ]; then
-        xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
-    else
-        xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || true
-    fi
-    e2e_settle
+    local how=windowfocus
+    [ "$E2E_SESSION" = openbox ] && how=windowactivate
+    timeout "$E2E_WAIT" xdotool "$how" --sync "$E2E_WID" ||
+        e2e_fail "xdotool $how could not give the main window the focus within $E2E_WAIT s"
+    e2e_wait_ready
 }
 
 e2e_start() {
@@ -70,18 +72,17 @@ e2e_start() {
     e2e_launch "$@"
 }
 
-# Waits (10 s, or the second argument's seconds) for a shown window whose _NET_WM_NAME is
-# exactly the title given; prints its id.
+# Waits (E2E_WAIT seconds, or the second argument's) for a shown window whose _NET_WM_NAME
+# is exactly the title given; prints its id.
 e2e_wait_window() {
-    local ids
-    for _ in $(seq $((${2:-10} * 20))); do
-        if ids=$("$E2E_X11" find "$1"); then
-            head -n1 <<<"$ids"
-            return 0
-        fi
+    local ids seconds=${2:-$E2E_WAIT}
+    local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
+    until ids=$("$E2E_X11" find "$1"); do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] ||
+            e2e_fail "timed out after $seconds s waiting for window \"$1\" to appear"
         sleep 0.05
     done
-    e2e_fail "window \"$1\" did not appear"
+    head -n1 <<<"$ids"
 }
 
 e2e_window_shown() { "$E2E_X11" find "$1" >/dev/null; }
@@ -110,30 +111,34 @@ e2e_shot() { import -silent -window "$E2E_WID" "$1"; }
 e2e_move() { xdotool mousemove --window "$E2E_WID" "$1" "$2"; }
 
 # Clicks at a client position; the optional third argument is the button (1 left, 3 right).
-e2e_click() {
-    xdotool mousemove --window "$E2E_WID" "$1" "$2" click "${3:-1}"
-    e2e_settle
-}
+e2e_click() { xdotool mousemove --window "$E2E_WID" "$1" "$2" click "${3:-1}"; }
 
 e2e_mousedown() { xdotool mousedown "$1"; }
 e2e_mouseup() { xdotool mouseup "$1"; }
 
 # Types keys (xdotool key names) into the focused control.
-e2e_keys() {
-    xdotool key --delay 30 "$@"
-    e2e_settle
-}
+e2e_keys() { xdotool key --delay 30 "$@"; }
 
-e2e_type() {
-    xdotool type --delay 30 -- "$1"
-    e2e_settle
-}
+e2e_type() { xdotool type --delay 30 -- "$1"; }
 
-e2e_clipboard() { xclip -selection clipboard -o; }
+e2e_focus_title() { "$E2E_X11" focus; }
+
+# Bounded: a clipboard owner that stopped answering would hold xclip for ever.
+e2e_clipboard() { timeout 3 xclip -selection clipboard -o; }
 
 # The close box of the main window: openbox is asked to close it as its title bar's button
 # would; without a window manager the window gets WM_DELETE_WINDOW itself.
 e2e_close_box() { "$E2E_X11" close "$E2E_WID" || e2e_fail "cannot ask for the window's close"; }
 
-# Bells rung on the display since the session started (the X server's bell requests).
-e2e_alerts() { cat "$E2E_TMP/bells"; }
+# Bells rung on the display since the session started (the X server's bell requests). A
+# marker bell rung now is counted after every bell the server had before it, so once the
+# counter has seen it the count is whole.
+e2e_alerts() {
+    local marks
+    read -r _ marks <"$E2E_TMP/bells"
+    "$E2E_X11" mark || e2e_fail "cannot ring the marker bell"
+    _e2e_marker_counted() { local m; read -r _ m <"$E2E_TMP/bells"; [ "$m" -gt "$1" ]; }
+    e2e_wait_until "$E2E_WAIT" "the marker bell to be counted" _e2e_marker_counted "$marks"
+    read -r marks _ <"$E2E_TMP/bells"
+    echo "$marks"
+}

@@ -9,9 +9,9 @@
 #             face and track on the box's scroll bar;
 #   Firefox:  face and track on the page's and the box's scroll bars;
 #   both:     none of the seven colours on the scroll bars of the classic page.
+# Sessions: bare
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/context_menu.sh"
-[ "${E2E_SESSION:-bare}" = bare ] || e2e_skip "needs one X server only: runs on the bare session"
 for browser in chromium firefox-esr; do
     command -v "$browser" >/dev/null || e2e_fail "$browser is not installed"
 done
@@ -23,15 +23,22 @@ ALL="$FACE $ARROW $HLIGHT $LIGHT3D $SHADOW $DSHADOW $TRACK"
 # --- The two outputs, from the real program ---------------------------------------
 e2e_start
 e2e_type_codes $FACE $ARROW $HLIGHT $LIGHT3D $SHADOW $DSHADOW $TRACK
-e2e_expect_eq "$(e2e_pixel 50 250)" "$FACE" "face in the picture after typing"
+e2e_wait_pixel 50 250 "$FACE" "the face in the picture after typing"
+e2e_wait_pixel 50 120 "$TRACK" "the track in the picture after typing"
 e2e_click 366 20 # Generate
 e2e_click 366 48 # Copy
 www="$E2E_TMP/www"
 mkdir -p "$www"
-e2e_clipboard >"$www/classic.txt"
-grep -q "scrollbar-face-color:#$FACE;" "$www/classic.txt" || e2e_fail "classic block: $(cat "$www/classic.txt")"
+e2e_startup_block | sed -e "s/^\(scrollbar-face-color:#\)[0-9A-F]*/\1$FACE/" \
+    -e "s/^\(scrollbar-arrow-color:#\)[0-9A-F]*/\1$ARROW/" \
+    -e "s/^\(scrollbar-highlight-color:#\)[0-9A-F]*/\1$HLIGHT/" \
+    -e "s/^\(scrollbar-3dlight-color:#\)[0-9A-F]*/\1$LIGHT3D/" \
+    -e "s/^\(scrollbar-shadow-color:#\)[0-9A-F]*/\1$SHADOW/" \
+    -e "s/^\(scrollbar-darkshadow-color:#\)[0-9A-F]*/\1$DSHADOW/" \
+    -e "s/^\(scrollbar-track-color:#\)[0-9A-F]*/\1$TRACK/" >"$www/classic.txt"
+e2e_wait_clipboard -f "$www/classic.txt"
 e2e_choose_modern_css click
-e2e_wait_clipboard_change "$(cat "$www/classic.txt")" >"$www/modern.css"
+e2e_wait_clipboard_change "$www/classic.txt" >"$www/modern.css"
 grep -q "scrollbar-color: #$FACE #$TRACK;" "$www/modern.css" || e2e_fail "modern style sheet: $(cat "$www/modern.css")"
 e2e_close_box
 e2e_expect_exit 0

@@ -3,6 +3,7 @@
 # Generate clicked meanwhile does nothing (it would report the incomplete field). Enter
 # dismisses the box; then Generate reports the incomplete field in a box of its own and
 # leaves the output area as it was.
+# Sessions: bare openbox sway
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
@@ -12,6 +13,7 @@ e2e_keys 5 # replaces the selected start-up code of the face field
 
 e2e_click 366 104 # About
 about=$(e2e_wait_window "关于")
+e2e_wait_focus_window "关于"
 # The click must land on the window, not on the box over it (where the session can tell).
 if declare -F e2e_window_rect >/dev/null; then
     read -r box_x box_y box_w box_h <<<"$(e2e_window_rect "$about")"
@@ -23,16 +25,21 @@ if declare -F e2e_window_rect >/dev/null; then
     fi
 fi
 e2e_click 366 20 # Generate, while About is up
-e2e_window_shown "关于" || e2e_fail "the About box went away on a click into the window"
-e2e_window_shown "错误" && e2e_fail "Generate ran while the About box was up"
-
+# Return goes to the About box only if the click left it with the keyboard; had Generate
+# run, its error box would hold the keyboard instead and the window would not get it back.
+e2e_wait_focus_window "关于"
 e2e_keys Return
-e2e_window_shown "关于" && e2e_fail "Enter did not dismiss the About box"
+e2e_wait_gone "关于"
+e2e_wait_focus_window Ondravik
+e2e_window_shown "错误" && e2e_fail "Generate ran while the About box was up"
 
 e2e_click 366 20 # Generate
 e2e_wait_window "错误" >/dev/null
+e2e_wait_focus_window "错误"
 e2e_keys Return
-e2e_window_shown "错误" && e2e_fail "Enter did not dismiss the error box"
+e2e_wait_gone "错误"
+e2e_wait_focus_window Ondravik
+e2e_barrier
 e2e_expect_eq "$(e2e_region_hash "$memo")" "$empty_memo" "output area after the error"
 
 e2e_close_box

@@ -3,8 +3,8 @@
 # window active again once the box is gone, and a size that neither a maximise request nor
 # a drag on the frame's corner changes (openbox offers no maximise to a window that cannot
 # be resized, whatever its Motif hints say).
+# Sessions: bare openbox
 source "$(dirname "$0")/lib.sh"
-[ "$E2E_SESSION" = sway ] && e2e_skip "X11 window properties"
 e2e_start
 
 e2e_expect_eq "$("$E2E_X11" class "$E2E_WID")" "ondravik ondravik" "WM_CLASS"
@@ -25,35 +25,39 @@ done
 # has the keyboard; once it is gone the main window is active again.
 e2e_click 366 104 # About
 about=$(e2e_wait_window "关于")
+e2e_wait_focus_window "关于"
 e2e_click 200 300 # the output area, blocked
-e2e_expect_eq "$("$E2E_X11" stacking | tail -n1)" "$about" "topmost window while About is up"
+# The box is raised and activated again after the click: wait for that, then for it to
+# stay so, read again after the key sent to it has been handled.
+_about_on_top() { [ "$("$E2E_X11" stacking | tail -n1)" = "$about" ]; }
+e2e_wait_until "$E2E_WAIT" "the About box on top after a click on the window" _about_on_top
 if [ "$E2E_SESSION" = openbox ]; then
-    e2e_expect_eq "$("$E2E_X11" active)" "$about" "active window while About is up"
+    _about_active() { [ "$("$E2E_X11" active)" = "$about" ]; }
+    e2e_wait_until "$E2E_WAIT" "the About box active after a click on the window" _about_active
 fi
+e2e_wait_focus_window "关于"
 e2e_keys Return
 e2e_wait_gone "关于"
 if [ "$E2E_SESSION" = openbox ]; then
-    for _ in $(seq 100); do
-        [ "$("$E2E_X11" active)" = "$E2E_WID" ] && break
-        sleep 0.05
-    done
-    e2e_expect_eq "$("$E2E_X11" active)" "$E2E_WID" "active window after About"
+    _main_active() { [ "$("$E2E_X11" active)" = "$E2E_WID" ]; }
+    e2e_wait_until "$E2E_WAIT" "the main window active again after About" _main_active
 
     # A request openbox grants, sent after the maximise request: once it shows, the
     # maximise request has been handled too.
     "$E2E_X11" maximize "$E2E_WID"
     "$E2E_X11" above "$E2E_WID"
-    for _ in $(seq 100); do
-        "$E2E_X11" state "$E2E_WID" | grep -q '_NET_WM_STATE_ABOVE' && break
-        sleep 0.05
-    done
-    "$E2E_X11" state "$E2E_WID" | grep -q '_NET_WM_STATE_ABOVE' || e2e_fail "openbox did not answer"
+    _above() { "$E2E_X11" state "$E2E_WID" | grep -q '_NET_WM_STATE_ABOVE'; }
+    e2e_wait_until "$E2E_WAIT" "openbox to answer the requests" _above
     e2e_expect_eq "$(e2e_client_size)" "423x338" "client size after a maximise request"
+    # The drag on the frame's corner, then a request openbox grants: it handles both in the
+    # order they came, so once the request shows, the drag has been handled too.
     eval "$("$E2E_X11" geometry "$E2E_WID")"
     corner_x=$((X + WIDTH + FRAME_RIGHT - 1)) corner_y=$((Y + HEIGHT + FRAME_BOTTOM - 1))
     xdotool mousemove "$corner_x" "$corner_y" mousedown 1 \
         mousemove $((corner_x + 60)) $((corner_y + 60)) mouseup 1
-    e2e_settle
+    "$E2E_X11" unabove "$E2E_WID"
+    _not_above() { ! "$E2E_X11" state "$E2E_WID" | grep -q '_NET_WM_STATE_ABOVE'; }
+    e2e_wait_until "$E2E_WAIT" "openbox to answer the request after the drag" _not_above
     e2e_expect_eq "$(e2e_client_size)" "423x338" "client size after dragging the frame's corner"
 fi
 

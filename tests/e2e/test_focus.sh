@@ -1,21 +1,26 @@
 # An entry field selects its whole text only when the focus comes to it by the keyboard or
 # from the program; a field that keeps the focus while a menu, a dialog or another window
 # comes and goes keeps its caret. Each case ends in a code read back through the CSS.
+# Sessions: bare openbox sway
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
 # The CSS line of one part, read through Generate and Copy.
-css_line() {
+# Waits until Generate and Copy give the block with the line of one part changed, as given
+# (and the lines changed before as they were).
+e2e_startup_block >"$E2E_TMP/expected"
+expect_css_line() {
     e2e_click 366 20 # Generate
     e2e_click 366 48 # Copy
-    e2e_clipboard | grep "^scrollbar-$1-color:" | tr -d '\r'
+    sed -i "s/^scrollbar-$1-color:#[0-9A-F]*;/$2/" "$E2E_TMP/expected"
+    e2e_wait_clipboard -f "$E2E_TMP/expected"
 }
 
 # Start-up: the face field has the focus with its text selected; typing replaces it. The
 # twelve goes onto the clipboard, for the paste below, and the code is put back.
 e2e_type 12
 e2e_keys ctrl+a ctrl+c
-e2e_expect_eq "$(e2e_clipboard)" "12" "clipboard after copying the face field"
+e2e_wait_clipboard "12"
 e2e_keys ctrl+a
 e2e_type C0C0C0
 
@@ -24,15 +29,15 @@ e2e_type C0C0C0
 # so the clipboard's text lands after the caret.
 e2e_keys Tab
 e2e_type C0C0
-before=$(e2e_region_hash 200x150+200+40)
+# The menu opens below and right of the click, over two fields that have no caret: once
+# that part of the window changes, the menu is up and takes the key.
+below="60x40+245+60"
+e2e_barrier
+before=$(e2e_region_hash "$below")
 e2e_click 238 42 3 # right click into EditArrow: its context menu
-for _ in $(seq 100); do
-    [ "$(e2e_region_hash 200x150+200+40)" != "$before" ] && break
-    sleep 0.05
-done
-[ "$(e2e_region_hash 200x150+200+40)" != "$before" ] || e2e_fail "no context menu appeared"
+e2e_wait_region_change "$below" "$before" "the field's context menu"
 e2e_keys p # Paste
-e2e_expect_eq "$(css_line arrow)" "scrollbar-arrow-color:#C0C012;" "arrow after Paste"
+expect_css_line arrow "scrollbar-arrow-color:#C0C012;"
 
 # A click into the face field puts the caret at its end, and a digit is deleted. The
 # track's colour dialog comes and goes; the next digit completes the code where the caret
@@ -41,11 +46,12 @@ e2e_click 280 18 # EditFace, right of its text
 e2e_keys BackSpace
 e2e_click 50 120 # the track, between the up button and the thumb: its colour dialog
 e2e_wait_window "Select Color" >/dev/null
+e2e_wait_focus_window "Select Color"
 e2e_keys Escape
 e2e_wait_gone "Select Color"
-e2e_settle
+e2e_wait_focus_window Ondravik
 e2e_type 5
-e2e_expect_eq "$(css_line face)" "scrollbar-face-color:#C0C0C5;" "face after the dialog"
+expect_css_line face "scrollbar-face-color:#C0C0C5;"
 
 # An incomplete field is reported and given the focus by the program: dismissed, the box
 # hands back the window with that field's text selected, so typing replaces it.
@@ -53,11 +59,12 @@ e2e_click 280 18
 e2e_keys BackSpace
 e2e_click 366 20 # Generate
 e2e_wait_window "错误" >/dev/null
+e2e_wait_focus_window "错误"
 e2e_keys Return
 e2e_wait_gone "错误"
-e2e_settle
+e2e_wait_focus_window Ondravik
 e2e_type ABCDEF
-e2e_expect_eq "$(css_line face)" "scrollbar-face-color:#ABCDEF;" "face after the error box"
+expect_css_line face "scrollbar-face-color:#ABCDEF;"
 
 e2e_click 366 160 # Exit
 e2e_expect_exit 0

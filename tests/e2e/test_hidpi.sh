@@ -2,6 +2,7 @@
 # pixels: the client area doubles exactly, every band of the picture covers both device
 # pixels of each of its logical pixels (no band is cut or smeared at its edges), and the
 # captions stay crisp: a label's box holds only its text colour and its background.
+# Sessions: bare openbox sway
 source "$(dirname "$0")/lib.sh"
 e2e_start QT_SCALE_FACTOR=2
 

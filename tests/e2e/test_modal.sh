@@ -2,6 +2,7 @@
 # a click into the main window brings the box back to the front with the keyboard (the next
 # key dismisses it), and the desktop's close request for the main window is refused until
 # the box is gone. Then the close box ends the program with status 0.
+# Sessions: bare openbox sway
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
@@ -18,16 +19,19 @@ for w in "${windows[@]}"; do
     [ "$3" = "Save As" ] && e2e_click 366 20 # Generate, so that Save opens its dialog
     e2e_click "$1" "$2"
     e2e_wait_window "$3" >/dev/null
+    e2e_wait_focus_window "$3"
     # A click into the output area, blocked. A bare X server has no desktop that stacks or
     # activates windows on a click, so there the box simply keeps the keyboard.
     [ "$E2E_SESSION" = bare ] || e2e_click 200 320
     e2e_close_box
     # The key reaches the box only if the click left it in front with the keyboard; by
     # the time it has gone, the close request sent before the key has been handled.
+    e2e_wait_focus_window "$3"
     e2e_keys "$4"
     e2e_wait_gone "$3"
     kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended on a close while \"$3\" was up"
     e2e_window_shown Ondravik || e2e_fail "the main window went away while \"$3\" was up"
+    e2e_wait_focus_window Ondravik
 done
 
 e2e_close_box

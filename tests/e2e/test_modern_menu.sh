@@ -3,28 +3,31 @@
 # nothing: not the clipboard, the picture or the output area. Completed again, the item
 # (by right click, then by the Menu key) puts the style sheet on the clipboard with
 # CR LF line ends, and the output area keeps the classic block.
+# Sessions: bare openbox
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/context_menu.sh"
-case "${E2E_SESSION:-bare}" in
-bare | openbox) ;;
-*) e2e_skip "finds the popup menu as an X window" ;;
-esac
 e2e_start
 
+e2e_startup_block >"$E2E_TMP/block"
 e2e_click 366 20 # Generate: the output area holds the classic block
 picture="110x330+0+0"
 memo="305x148+112+181"
 e2e_click 238 114 # EditShadow
 e2e_keys End BackSpace
 e2e_click 366 48 # Copy: the clipboard holds the classic block
+e2e_wait_clipboard -f "$E2E_TMP/block"
+e2e_barrier
 picture_before=$(e2e_region_hash "$picture")
 memo_before=$(e2e_region_hash "$memo")
 
 e2e_choose_modern_css click
 e2e_wait_window "错误" >/dev/null
+e2e_wait_focus_window "错误"
 e2e_keys Return
-e2e_window_shown "错误" && e2e_fail "Enter did not dismiss the error box"
-e2e_expect_eq "$(e2e_clipboard | od -An -tx1)" "$(e2e_startup_block | od -An -tx1)" \
+e2e_wait_gone "错误"
+e2e_wait_focus_window Ondravik
+e2e_barrier
+e2e_expect_eq "$(e2e_clipboard | od -An -tx1)" "$(od -An -tx1 <"$E2E_TMP/block")" \
     "clipboard after the error"
 e2e_expect_eq "$(e2e_region_hash "$picture")" "$picture_before" "picture after the error"
 e2e_expect_eq "$(e2e_region_hash "$memo")" "$memo_before" "output area after the error"
@@ -32,7 +35,7 @@ e2e_expect_eq "$(e2e_region_hash "$memo")" "$memo_before" "output area after the
 # The focus is in the shadow field, its text selected: End, and the last digit again.
 e2e_keys End 0
 e2e_choose_modern_css click
-css=$(e2e_wait_clipboard_change "$(e2e_startup_block)" | od -An -c)
+css=$(e2e_wait_clipboard_change "$E2E_TMP/block" | od -An -c)
 case "$css" in
 *"/   *       S   c   r   o   l   l"*) ;;
 *) e2e_fail "the clipboard does not hold the style sheet: $css" ;;
@@ -47,10 +50,9 @@ first=$(e2e_clipboard | od -An -tx1)
 # The output area still holds the classic block (the right click gave it the focus, so
 # its look changed: Copy tells its text). Then the Menu key gives the same style sheet.
 e2e_click 366 48 # Copy
-e2e_expect_eq "$(e2e_clipboard | od -An -tx1)" "$(e2e_startup_block | od -An -tx1)" \
-    "output area after the item"
+e2e_wait_clipboard -f "$E2E_TMP/block"
 e2e_choose_modern_css key
-e2e_wait_clipboard_change "$(e2e_startup_block)" >/dev/null
+e2e_wait_clipboard_change "$E2E_TMP/block" >/dev/null
 e2e_expect_eq "$(e2e_clipboard | od -An -tx1)" "$first" "clipboard after the Menu key"
 
 e2e_close_box

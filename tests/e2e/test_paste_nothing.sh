@@ -3,9 +3,9 @@
 # a program that stopped answering. Each is tried by Ctrl+V, Shift+Insert and a middle
 # click. The program must carry on with its output as it was: Copy then puts exactly the
 # generated block on the clipboard. A last paste of real text shows that pasting still works.
+# Sessions: bare
 source "$(dirname "$0")/lib.sh"
 # The clipboard states are made with xclip and SIGSTOP on an X client; one X server is enough.
-[ "${E2E_SESSION:-bare}" = bare ] || e2e_skip "X clipboard states, tested on the bare X server"
 e2e_start
 
 e2e_click 366 20 # Generate
@@ -29,23 +29,20 @@ own() {
     printf '%b' "$data" | timeout -s KILL 120 xclip -quiet -selection "$selection" -t "$target" \
         -i >/dev/null 2>&1 &
     disown # no job report when it is killed
-    for _ in $(seq 100); do
-        pid=$(pgrep -P "$!" xclip || true)
-        [ -n "$pid" ] && xclip -selection "$selection" -t TARGETS -o 2>/dev/null | grep -qx "$target" &&
-            owners+=("$pid") && return
-        sleep 0.05
-    done
-    e2e_fail "xclip never offered $target on the $selection selection"
+    local parent=$!
+    _offered() {
+        pid=$(pgrep -P "$parent" xclip || true)
+        [ -n "$pid" ] && xclip -selection "$selection" -t TARGETS -o 2>/dev/null | grep -qx "$target"
+    }
+    e2e_wait_until "$E2E_WAIT" "xclip to offer $target on the $selection selection" _offered
+    owners+=("$pid")
 }
 
-# Copy, then waits until the program owns the clipboard (it answers with its targets only
-# once it has handled the pastes queued before) and prints the clipboard's text.
-copy() {
+# Copy, then waits until the clipboard holds the bytes of the file given: the program
+# answers only once it has handled the pastes queued before.
+copy_gives() {
     e2e_click 366 48
-    for _ in $(seq 60); do
-        timeout 1 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx text/plain && break
-    done
-    e2e_clipboard
+    e2e_wait_clipboard -f "$1"
 }
 
 paste_three_ways "empty clipboard and selection"
@@ -62,16 +59,17 @@ own primary UTF8_STRING 'never pasted'
 kill -STOP "${owners[@]}"
 paste_three_ways "owners that stopped answering"
 
-expected=$(e2e_startup_block | od -An -tx1)
-e2e_expect_eq "$(copy | od -An -tx1)" "$expected" "output after the pastes"
+e2e_startup_block >"$E2E_TMP/expected"
+copy_gives "$E2E_TMP/expected"
 kill -KILL "${owners[@]}"
 
 # A text on the clipboard is pasted where the caret is: at the end of the output.
 printf 'pasted' | xclip -selection clipboard -i
+e2e_wait_clipboard pasted
 e2e_click 200 250
 e2e_keys ctrl+End ctrl+v
-expected=$( (e2e_startup_block && printf 'pasted') | od -An -tx1)
-e2e_expect_eq "$(copy | od -An -tx1)" "$expected" "output after pasting a text"
+(e2e_startup_block && printf 'pasted') >"$E2E_TMP/expected"
+copy_gives "$E2E_TMP/expected"
 
 e2e_close_box
 e2e_expect_exit 0

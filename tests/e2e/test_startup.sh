@@ -1,5 +1,6 @@
 # Starting the real program: one window, titled "Ondravik" as the desktop shows it, of the
 # fixed client size, the picture drawn, and the Exit button ending the process with status 0.
+# Sessions: bare openbox sway
 source "$(dirname "$0")/lib.sh"
 e2e_start
 

@@ -41,6 +41,17 @@ inline std::unique_ptr<TForm1> ShownForm() {
     return form;
 }
 
+// Runs the event loop until everything posted or put on a zero timer before the call has
+// been handled: markers posted and timed now come after it. True once both markers have
+// run (false after 5 s).
+inline bool PostedEventsHandled() {
+    auto ran = std::make_shared<int>(0);
+    QMetaObject::invokeMethod(
+        qApp, [ran] { ++*ran; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, qApp, [ran] { ++*ran; });
+    return QTest::qWaitFor([ran] { return *ran == 2; }, 5000);
+}
+
 // A test case with a fresh main window for every test function: its init() calls
 // OpenForm() and its cleanup() CloseForm().
 class FormTestCase : public QObject {

@@ -14,7 +14,15 @@
  *   e2e-x11 wm             succeeds once a window manager has announced itself
  *   e2e-x11 maximize ID    asks the window manager to maximise the window both ways
  *   e2e-x11 above ID       asks the window manager to keep the window above the others
- *   e2e-x11 bells FILE     counts the bells rung on the display into FILE until killed
+ *   e2e-x11 unabove ID     asks the window manager to stop keeping it above
+ *   e2e-x11 focus          the title of the client window that has the keyboard focus:
+ *                          the input focus, or the window under the pointer when the focus
+ *                          is on the root (where it reverts when a focused window goes);
+ *                          empty when no titled window has it
+ *   e2e-x11 bells FILE     counts the bells rung on the display into FILE until killed:
+ *                          "BELLS MARKS", the bells and, apart, the marker bells
+ *   e2e-x11 mark           rings a marker bell: once the counter has counted it, every
+ *                          bell requested before it has been counted too
  *
  * Window ids are printed as 0x... hexadecimal and read in any base strtoul accepts.
  */
@@ -141,19 +149,76 @@ static int bells(const char* file) {
     XSync(display, False);
     char temporary[4096];
     snprintf(temporary, sizeof temporary, "%s.new", file);
-    for (long count = 0;;) {
+    const Atom marker = atom("E2E_MARKER_BELL");
+    for (long count = 0, marks = 0;;) {
         FILE* out = fopen(temporary, "w");
         if (!out)
             return 1;
-        fprintf(out, "%ld\n", count);
+        fprintf(out, "%ld %ld\n", count, marks);
         fclose(out);
         rename(temporary, file);
         XEvent e;
         do
             XNextEvent(display, &e);
         while (e.type != event_base || ((XkbAnyEvent*)&e)->xkb_type != XkbBellNotify);
-        ++count;
+        if (((XkbBellNotifyEvent*)&e)->name == marker)
+            ++marks;
+        else
+            ++count;
     }
+}
+
+/* The top-level window that holds w: the child of the root it lies in. */
+static Window top_level(Window w) {
+    Window root = DefaultRootWindow(display);
+    for (;;) {
+        Window r, parent, *children = NULL;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &r, &parent, &children, &count))
+            return None;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            return w;
+        w = parent;
+    }
+}
+
+/* The first window at or under w that carries a title: the client inside a frame. */
+static int print_title_below(Window w) {
+    unsigned long n;
+    unsigned char* name = property(w, "_NET_WM_NAME", atom("UTF8_STRING"), &n);
+    if (name) {
+        fwrite(name, 1, n, stdout);
+        putchar('\n');
+        XFree(name);
+        return 1;
+    }
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    int printed = 0;
+    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !printed; ++i)
+            printed = print_title_below(children[i]);
+        if (children)
+            XFree(children);
+    }
+    return printed;
+}
+
+static void print_focus(void) {
+    Window root = DefaultRootWindow(display), w;
+    int revert;
+    XGetInputFocus(display, &w, &revert);
+    if (w == PointerRoot || w == root) {
+        Window r, child = None;
+        int rx, ry, wx, wy;
+        unsigned int mask;
+        XQueryPointer(display, root, &r, &child, &rx, &ry, &wx, &wy, &mask);
+        w = child;
+    }
+    if (w != None && viewable(top_level(w)))
+        print_title_below(top_level(w));
 }
 
 int main(int argc, char** argv) {
@@ -287,8 +352,17 @@ int main(int argc, char** argv) {
                      atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2);
     } else if (!strcmp(command, "above") && argc == 3) {
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_ABOVE"), 0, 2);
+    } else if (!strcmp(command, "unabove") && argc == 3) {
+        send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 0, atom("_NET_WM_STATE_ABOVE"), 0, 2);
     } else if (!strcmp(command, "bells") && argc == 3) {
         status = bells(argv[2]);
+    } else if (!strcmp(command, "focus") && argc == 2) {
+        print_focus();
+    } else if (!strcmp(command, "mark") && argc == 2) {
+        int opcode, event_base, error_base, major = XkbMajorVersion, minor = XkbMinorVersion;
+        status = !XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor) ||
+                 !XkbBell(display, None, 0, atom("E2E_MARKER_BELL"));
+        XSync(display, False);
     } else {
         fprintf(stderr, "e2e-x11: unknown command or wrong arguments\n");
         status = 2;
