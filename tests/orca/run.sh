@@ -8,7 +8,7 @@ set -euo pipefail
 : "${ORCA_LOCALES:?ORCA_LOCALES must name a folder for the compiled zh_CN.UTF-8 locale}"
 here=$(cd "$(dirname "$0")" && pwd)
 command -v orca >/dev/null && command -v speech-dispatcher >/dev/null || {
-    echo "SKIP: Orca or speech-dispatcher is not installed (scripts/setup.sh installs them)"
+    echo "SKIP [orca]: Orca or speech-dispatcher is not installed (scripts/setup.sh installs them)"
     exit 77
 }
 
