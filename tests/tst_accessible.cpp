@@ -52,6 +52,7 @@ private slots:
     void fields();
     void captionWords_data();
     void captionWords();
+    void shortcutCaption();
     void dropDown_data();
     void dropDown();
     void generateAnnounced();
@@ -175,6 +176,18 @@ void TestAccessible::captionWords() {
     QFETCH(QString, caption);
     QFETCH(QString, words);
     QCOMPARE(CaptionWords(caption), words);
+}
+
+// Any line edit, as in Qt's own dialogs, is named by its caption's words, without the
+// "&" that marks the caption's shortcut.
+void TestAccessible::shortcutCaption() {
+    QWidget parent;
+    auto* edit = new QLineEdit(&parent);
+    auto* label = new QLabel(QStringLiteral("&HTML:"), &parent);
+    label->setBuddy(edit);
+    QCOMPARE(Accessible(edit)->text(QAccessible::Name), QString("HTML"));
+    label->setText(QStringLiteral("R&&D (&R)："));
+    QCOMPARE(Accessible(edit)->text(QAccessible::Name), QString("R&D (R)"));
 }
 
 // Alt+Down in a field opens the colour dialog of its part, preset with its colour and

@@ -36,6 +36,17 @@ public:
     }
 };
 
+// A caption as it reads: without the "&" that marks its shortcut key ("&&" is a plain "&").
+QString WithoutMnemonic(const QString& caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size())
+            break;
+        text += caption.at(i);
+    }
+    return text;
+}
+
 // The points of a control's box where its form routes the pointer to it: the box less
 // every control that takes pointer events itself (fields, buttons) and every graphic
 // control stacked above it. In the form's coordinates.
@@ -152,8 +163,9 @@ public:
         case QAccessible::Name:
             if (widget()->accessibleName().isEmpty())
                 if (const QLabel* label = Caption())
-                    return label->accessibleName().isEmpty() ? CaptionWords(label->text())
-                                                             : label->accessibleName();
+                    return label->accessibleName().isEmpty()
+                               ? CaptionWords(WithoutMnemonic(label->text()))
+                               : label->accessibleName();
             break;
         case QAccessible::Value:
             return Shown();

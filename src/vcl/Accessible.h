@@ -10,9 +10,9 @@
 //   control, as for the mouse.
 // - A line edit labelled by a caption is named as its label is: by the label's own
 //   accessible name, else by the caption's words, without the colon, symbols and blanks
-//   that end it on screen ("表面颜色： #" names "表面颜色"). Its
-//   whole text is one run of text attributes: Qt reports runs of no length, from which
-//   Orca builds the spoken line one character short.
+//   that end it on screen and without a shortcut's "&" ("表面颜色： #" names "表面颜色",
+//   "&HTML:" names "HTML"). Its whole text is one run of text attributes: Qt reports
+//   runs of no length, from which Orca builds the spoken line one character short.
 // - Announce() has a screen reader say a message, as a notification.
 
 #include <QString>

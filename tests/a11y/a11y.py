@@ -314,7 +314,7 @@ def run_tree():
     for part, (name, role, _) in zip(parts, PARTS):
         press(part)
         dialog = window(app, "dialog", "Select Color")
-        expect_eq(text_of(colour_dialog_field(dialog, "HTML:")), "#" + codes[role].lower(),
+        expect_eq(text_of(colour_dialog_field(dialog, "HTML")), "#" + codes[role].lower(),
                   "colour the dialog opened with for %r" % name)
         press(find(dialog, "push button", "Cancel"))
         gone(app, "dialog", "Select Color")
@@ -324,7 +324,7 @@ def run_tree():
     dialog = window(app, "dialog", "Select Color")
     for channel, value in (("Red:", 0x12), ("Green:", 0xAB), ("Blue:", 0xEF)):
         colour_dialog_field(dialog, channel).queryValue().currentValue = value
-    expect_eq(text_of(colour_dialog_field(dialog, "HTML:")), "#12abef", "colour chosen")
+    expect_eq(text_of(colour_dialog_field(dialog, "HTML")), "#12abef", "colour chosen")
     press(find(dialog, "push button", "OK"))
     gone(app, "dialog", "Select Color")
     codes[LIGHT3D] = "12ABEF"
@@ -356,9 +356,9 @@ def run_tree():
     pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
     press(buttons["存为CSS文件"])
     dialog = window(app, "dialog")
-    name_field = find(dialog, "text", "File name:")
+    name_field = find(dialog, "text", "File name")  # its label "File name:", in words
     if name_field is None:
-        fail("the save dialog has no field named 'File name:'")
+        fail("the save dialog has no field named 'File name'")
     name_field.queryEditableText().setTextContents(target)
     press(find(dialog, "push button", "Save"))
     wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, "the saved file")

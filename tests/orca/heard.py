@@ -58,7 +58,17 @@ MODERN_ITEM = "复制为现代浏览器CSS."
 
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
+    try:
+        with open(SPEECH, encoding="utf-8") as log:
+            print("The last of what Orca said:\n" + "".join(log.readlines()[-40:]),
+                  file=sys.stderr)
+    except OSError:
+        pass
     sys.exit(1)
+
+
+class Lost(Exception):
+    """Orca's flat review did not lead where the test was going."""
 
 
 class Speech:
@@ -108,8 +118,9 @@ class Speech:
                 fail("Orca did not say %r; it said %r" % (list(expected), said))
             time.sleep(0.02)
 
-    def next(self, timeout=20, what="anything"):
-        """Waits for the next utterance and returns it."""
+    def next(self, timeout=20, what="anything", lost=False):
+        """Waits for the next utterance and returns it. When nothing comes, the test
+        fails, or with lost=True the caller is told it is lost."""
         end = time.monotonic() + timeout
         while True:
             said = self.new()
@@ -117,6 +128,8 @@ class Speech:
                 self.seen += 1
                 return said[0]
             if time.monotonic() > end:
+                if lost:
+                    raise Lost("Orca said nothing after %s" % what)
                 fail("Orca said nothing after %s" % what)
             time.sleep(0.02)
 
@@ -172,14 +185,25 @@ def review_item(speech, what):
     """The next item Orca says in flat review, past what keys that also reached the
     program made it say."""
     while True:
-        said = speech.next(what=what)
+        said = speech.next(timeout=10, what=what, lost=True)
         if len(said) > 1 and said not in LEAKED:
             return said
 
 
-def review_click(speech, name, steps=60):
+def review_click(speech, name, tries=3):
     """Finds an object in Orca's flat review by its spoken name, item by item from the
-    top of the window, and clicks it with Orca's left-click command."""
+    top of the window, and clicks it with Orca's left-click command. A key that reaches
+    the program as well as Orca can move Orca's review elsewhere: then the search starts
+    again from the top, a few times at most."""
+    for attempt in range(tries):
+        try:
+            return review_search_and_click(speech, name)
+        except Lost as lost:
+            print("flat review, try %d for %r: %s" % (attempt + 1, name, lost), file=sys.stderr)
+    fail("%r not reached in flat review in %d tries" % (name, tries))
+
+
+def review_search_and_click(speech, name, steps=60):
     speech.skip()
     keys("Insert+KP_Home")
     current = review_item(speech, "Insert+KP_Home (the top of the review)")
@@ -191,12 +215,16 @@ def review_click(speech, name, steps=60):
             # command puts the pointer on the item first, so the click finds it there.
             before = pointer()
             keys("Insert+KP_Divide")
-            wait_until(lambda: pointer() != before, "the pointer routed to %r" % name)
+            end = time.monotonic() + 10
+            while pointer() == before:
+                if time.monotonic() > end:
+                    raise Lost("the pointer was not routed to %r" % name)
+                time.sleep(0.02)
             keys("KP_Divide")
             return
         keys("KP_Right")
         current = review_item(speech, "KP_Right (the next item) looking for %r" % name)
-    fail("%r not found in %d items of the flat review" % (name, steps))
+    raise Lost("%r not among %d items of the flat review" % (name, steps))
 
 
 def main():
