@@ -190,23 +190,24 @@ def review_item(speech, what):
             return said
 
 
-def review_click(speech, name, tries=3):
+def review_click(speech, name, from_end=False, tries=3):
     """Finds an object in Orca's flat review by its spoken name, item by item from the
-    top of the window, and clicks it with Orca's left-click command. A key that reaches
-    the program as well as Orca can move Orca's review elsewhere: then the search starts
-    again from the top, a few times at most."""
+    top of the window (or back from its end), and clicks it with Orca's left-click
+    command. A key that reaches the program as well as Orca can move Orca's review
+    elsewhere: then the search starts again, a few times at most."""
     for attempt in range(tries):
         try:
-            return review_search_and_click(speech, name)
+            return review_search_and_click(speech, name, from_end)
         except Lost as lost:
             print("flat review, try %d for %r: %s" % (attempt + 1, name, lost), file=sys.stderr)
     fail("%r not reached in flat review in %d tries" % (name, tries))
 
 
-def review_search_and_click(speech, name, steps=60):
+def review_search_and_click(speech, name, from_end, steps=60):
+    start, step = ("Insert+KP_Page_Up", "KP_Left") if from_end else ("Insert+KP_Home", "KP_Right")
     speech.skip()
-    keys("Insert+KP_Home")
-    current = review_item(speech, "Insert+KP_Home (the top of the review)")
+    keys(start)
+    current = review_item(speech, "%s (where the review starts)" % start)
     for _ in range(steps):
         if current == name:
             # Orca's click moves the pointer and clicks, then reads the pointer back; when
@@ -222,8 +223,8 @@ def review_search_and_click(speech, name, steps=60):
                 time.sleep(0.02)
             keys("KP_Divide")
             return
-        keys("KP_Right")
-        current = review_item(speech, "KP_Right (the next item) looking for %r" % name)
+        keys(step)
+        current = review_item(speech, "%s (the next item) looking for %r" % (step, name))
     raise Lost("%r not among %d items of the flat review" % (name, steps))
 
 
@@ -278,7 +279,8 @@ def main():
     speech.hear("滑道颜色 文本.", CODES[TRACK] + " 已选中.")
     keys("End")
     for name, role in PARTS:
-        review_click(speech, name)
+        # The thumb's parts are nearer the end of the review.
+        review_click(speech, name, from_end=name.startswith("滑块"))
         speech.hear(DIALOG % FIELDS[role][0])
         keys("alt+h")
         speech.hear("HTML(H)： 文本.", "#%s 已选中." % CODES[role].lower())
