@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { emit OnChange(this); });
@@ -121,6 +122,13 @@ void TEdit::SetFocus() {
     // activation, which alone would not select.
     selectOnFocus_ = true;
     setFocus(Qt::OtherFocusReason);
+}
+
+void TEdit::mousePressEvent(QMouseEvent* event) {
+    // A click places the caret: a selection still owed to the program's SetFocus (the
+    // window not active yet) would undo it when the activation arrives after the click.
+    selectOnFocus_ = false;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

@@ -1,5 +1,6 @@
 #include "vcl/Form.h"
 
+#include "vcl/Edit.h"
 #include "vcl/GraphicControl.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,16 @@ void TForm::Show() {
         frame.moveCenter(screen->virtualGeometry().center());
         move(frame.topLeft());
     }
+    // The first focus is given before the window is shown: the window only notes it and
+    // hands it over when it is first activated. A click that activates the window (the
+    // desktop may deliver it before or after the activation) then lands where it was
+    // aimed and keeps the focus there.
+    if (QWidget* first = FirstControl()) {
+        if (auto* edit = qobject_cast<TEdit*>(first))
+            edit->SetFocus();
+        else
+            first->setFocus(Qt::OtherFocusReason);
+    }
     show();
 }
 
@@ -42,17 +53,15 @@ void TForm::CentreFrame() {
 
 bool TForm::event(QEvent* event) {
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        // Qt would restore the focus after this with an activation reason; a focus set
-        // here, in the active window, arrives first and as the program's own.
-        if (!focused_) {
-            focused_ = true;
-            if (QWidget* first = FirstControl())
-                first->setFocus(Qt::OtherFocusReason);
-        }
-        break;
     case QEvent::WindowBlocked:
         capture_ = nullptr;
+        break;
+    case QEvent::WindowStateChange:
+        // The window has one size: a desktop that maximises it or makes it fullscreen
+        // anyway (a title-bar double click, a key, a task bar's request) is asked to put
+        // it back. Minimised stays as the user wants it.
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         break;
     case QEvent::Move:
         // The window manager framed the window and placed it: the frame is known now.
@@ -71,7 +80,7 @@ QWidget* TForm::FirstControl() const {
         if (auto* control = findChild<QWidget*>(QString::fromLatin1(name)))
             return control;
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
-        if (w->window() == this && w->isEnabled() && w->isVisible() &&
+        if (w->window() == this && w->isEnabled() && w->isVisibleTo(this) &&
             (w->focusPolicy() & Qt::TabFocus))
             return w;
     return nullptr;

@@ -10,9 +10,13 @@
 // left press always starts a new capture, and a modal window that opens ends it (it takes
 // the release).
 //
-// When the window is first activated the focus goes to its first control, as if the
-// program had set it (an entry field selects its text): the control the layout names in
-// the form's "activeControl" property, else the first one Tab reaches.
+// The focus is given to the first control before the window is first shown, as if the
+// program had set it (an entry field selects its text when the window is activated): the
+// control the layout names in the form's "activeControl" property, else the first one Tab
+// reaches. A click that activates the window still lands where it was aimed.
+//
+// The window keeps its one size: a maximised or fullscreen state the desktop puts it in is
+// undone at once.
 //
 // While a modal box or dialog is up, the window refuses to close: it ends only when the
 // modal window has gone.
@@ -61,7 +65,6 @@ private:
     void DeliverRelease(QWidget* target, QMouseEvent* event);
 
     QPointer<QWidget> capture_;
-    bool focused_ = false;
     bool centred_ = false;
 };
 

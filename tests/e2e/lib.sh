@@ -2,11 +2,15 @@
 # a real desktop session, driven and read as a user would. E2E_SESSION picks the session:
 #   bare     a private Xvfb server and no window manager
 #   openbox  the same with the openbox window manager
+#   xfwm4    the same with Xfce's window manager xfwm4
 #   sway     native Wayland in a headless sway compositor
+#   kwin     native Wayland in a headless KWin (KDE Plasma's compositor)
+#   gnome    a headless GNOME Shell (Wayland, with Xwayland for the program)
 # Each test_*.sh names the sessions it runs in on a line "# Sessions: ..." of its opening
 # comment; the tests are registered only there.
-# This file holds what every session shares; session_x11.sh and session_sway.sh start the
-# session and hold the functions that drive and read it (same names and meaning on each):
+# This file holds what every session shares; session_x11.sh, session_sway.sh,
+# session_kwin.sh and session_gnome.sh start the session and hold the functions that drive
+# and read it (same names and meaning on each):
 #   e2e_start [VAR=value ...]  the session and the program; the main window shown and focused
 #   e2e_wait_window TITLE      waits for a shown window with exactly that title; its handle
 #   e2e_window_shown TITLE     whether such a window is shown now
@@ -21,7 +25,33 @@
 #   e2e_alerts                 how many alert sounds were requested since the start, once
 #                              every alert requested before the call has been counted
 #   e2e_focus_title            the title of the window that holds the keyboard focus now
-# Positions are client coordinates of the main window. Source this file, then e2e_start.
+#   e2e_launch [VAR=value ...] the program started again in the running session
+# and, where a window manager runs, what it does with windows (not on bare X):
+#   e2e_active_window          the handle of the window holding the keyboard focus (empty
+#                              when none)
+#   e2e_wm_state HANDLE        normal, maximized, fullscreen or minimized, as the desktop
+#                              holds it
+#   e2e_wm_maximize_routes     every route this desktop offers to maximise or fullscreen a
+#                              window, one name a line: titlebar-button,
+#                              titlebar-double-click, super-up, wm-key (the desktop's own
+#                              maximise key), wm-fullscreen-key, tile-up-key,
+#                              request-maximize, request-fullscreen (what a task bar, pager,
+#                              window menu or desktop script asks for)
+#   e2e_wm_maximize ROUTE      tries that route on the main window and returns once the
+#                              desktop has acted on it ("none" printed when the desktop draws
+#                              no such button for it)
+#   e2e_wm_minimize HANDLE     minimises that window by the route the desktop offers it (its
+#                              title-bar button, else the desktop's key or request) and
+#                              returns once the desktop has acted on it; prints "none" when
+#                              there is no route for it
+#   e2e_wm_unminimize HANDLE   brings a minimised window back as a task bar does
+#   e2e_drag_title HANDLE DX DY  drags that window by its title bar
+#   e2e_click_window HANDLE X Y  a left click at a point of that window's client area
+#   e2e_above HANDLE_A HANDLE_B  A is stacked above B and their client areas overlap
+# Input always goes through the desktop. Positions are client coordinates of the main
+# window unless said otherwise. Source this file, then e2e_start. With E2E_ACTIVATE=click
+# the session does not give a new main window the focus itself (where something must, on
+# a bare X server, it still does): the user's first click is left to do it.
 #
 # Input is sent and the functions return at once: nothing sleeps after a key or a click.
 # The program handles input in the order it was sent, so a step that depends only on
@@ -207,6 +237,11 @@ e2e_run_program() {
 # e2e_barrier.
 e2e_wait_ready() {
     e2e_wait_focus_window Ondravik
+    e2e_wait_drawn
+}
+
+# The same without the focus, for a window the user's first click is to activate.
+e2e_wait_drawn() {
     e2e_wait_pixel 30 30 C0C0C0 "the picture's face drawn"
     E2E_NEUTRAL=$(e2e_pixel 178 162)
 }
@@ -224,6 +259,22 @@ e2e_fresh_home() {
     unset LANGUAGE LC_ALL LC_MESSAGES
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# Starts a D-Bus session bus of its own for a desktop component: sets the variable named by
+# the first argument to the bus daemon's PID (for the session's clean-up) and the one named
+# by the second to the bus's address.
+e2e_private_bus() {
+    local -n bus_pid_out=$1 bus_address_out=$2
+    local file
+    file=$(mktemp "$E2E_TMP/bus.XXXXXX")
+    dbus-daemon --session --nofork --nopidfile --print-address=1 >"$file" 2>&1 &
+    bus_pid_out=$!
+    for _ in $(seq 250); do
+        grep -q '^unix:' "$file" && break
+        sleep 0.02
+    done
+    bus_address_out=$(grep -m1 '^unix:' "$file") || e2e_fail "no D-Bus session bus: $(cat "$file")"
 }
 
 # The CSS block Generate writes with the start-up codes: 13 lines, each ended by CR LF.
@@ -245,7 +296,9 @@ e2e_startup_block() {
 }
 
 case "$E2E_SESSION" in
-bare | openbox) source "$E2E_DIR/session_x11.sh" ;;
+bare | openbox | xfwm4) source "$E2E_DIR/session_x11.sh" ;;
 sway) source "$E2E_DIR/session_sway.sh" ;;
+kwin) source "$E2E_DIR/session_kwin.sh" ;;
+gnome) source "$E2E_DIR/session_gnome.sh" ;;
 *) e2e_fail "unknown session '$E2E_SESSION'" ;;
 esac

@@ -164,16 +164,24 @@ e2e_start() {
     e2e_sway_start
     e2e_fresh_home
     export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+    e2e_launch "$@"
+}
+
+# Starts the program (again) in the running session. sway focuses a new window itself; with
+# E2E_ACTIVATE=click the test does not focus it again.
+e2e_launch() {
+    local focus=", focus"
+    [ "${E2E_ACTIVATE:-}" = click ] && focus=""
     e2e_run_program "$@"
     # Whole-pixel position, clear of the output's edges, and the keyboard focus.
-    swaymsg "[con_id=$E2E_WID] move position 40 40, focus" >/dev/null
+    swaymsg "[con_id=$E2E_WID] move position 40 40$focus" >/dev/null
     # The container's rect starts below its title bar.
     _e2e_placed() {
         [ "$(e2e_sway_view "$E2E_WID" | jq -r '"\(.rect.x) \(.rect.y - .deco_rect.height)"')" = "40 40" ]
     }
     e2e_wait_until "$E2E_WAIT" "the main window moved to (40,40)" _e2e_placed
     read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
-    e2e_wait_ready
+    if [ -n "$focus" ]; then e2e_wait_ready; else e2e_wait_drawn; fi
 }
 
 # The title of the window that has the keyboard focus in sway's tree.
@@ -288,3 +296,62 @@ e2e_sound_peak() {
 
 # What a click on the title bar's close button does: sway asks the window to close.
 e2e_close_box() { swaymsg "[con_id=$E2E_WID] kill" >/dev/null || e2e_fail "swaymsg kill failed"; }
+
+# The window-manager primitives (see lib.sh). sway draws title bars without buttons, has no
+# minimise, and maximises nothing that floats; what it offers is fullscreen, by a key the
+# user binds or by swaymsg, both the same command.
+
+e2e_active_window() {
+    swaymsg -t get_tree | jq -r '.. | objects | select(.pid? != null and .focused == true) | .id'
+}
+
+e2e_wm_state() {
+    e2e_sway_view "$1" | jq -r 'if .fullscreen_mode > 0 then "fullscreen"
+        elif .visible == false then "minimized" else "normal" end'
+}
+
+e2e_wm_maximize_routes() { echo request-fullscreen; }
+
+e2e_wm_maximize() {
+    case "$1" in
+    request-fullscreen) swaymsg "[con_id=$E2E_WID] fullscreen enable" >/dev/null ;;
+    *) e2e_fail "sway offers no route $1" ;;
+    esac
+}
+
+e2e_wm_minimize() { echo none; }
+e2e_wm_unminimize() { swaymsg "[con_id=$1] focus" >/dev/null; }
+
+# The title bar is the floating container's decoration, above the client area.
+e2e_drag_title() {
+    local x y step
+    read -r x y <<<"$(e2e_sway_view "$1" | jq -r '.deco_rect | "\(.x + .width / 2 | floor) \(.y + .height / 2 | floor)"')"
+    e2e_pointer move "$x" "$y"
+    e2e_pointer down 1
+    for step in 1 2 3 4; do
+        e2e_pointer move $((x + $2 * step / 4)) $((y + $3 * step / 4))
+    done
+    e2e_pointer up 1
+}
+
+e2e_click_window() {
+    local x y _w _h
+    read -r x y _w _h <<<"$(e2e_window_rect "$1")"
+    e2e_pointer move $((x + $2)) $((y + $3))
+    e2e_pointer down 1
+    e2e_pointer up 1
+}
+
+# Floating windows stack in the order of their workspace's floating list, the last on top.
+e2e_above() {
+    local order a b ax ay aw ah bx by bw bh
+    order=$(swaymsg -t get_tree | jq -r '.. | objects | select(.type? == "workspace")
+        | .floating_nodes[] | .. | objects | select(.pid? != null) | .id')
+    a=$(grep -nx -- "$1" <<<"$order" | cut -d: -f1)
+    b=$(grep -nx -- "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] || return 1
+    read -r ax ay aw ah <<<"$(e2e_window_rect "$1")"
+    read -r bx by bw bh <<<"$(e2e_window_rect "$2")"
+    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
+        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+}

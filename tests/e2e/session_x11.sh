@@ -1,5 +1,7 @@
 # The X11 sessions of the end-to-end tests (sourced by lib.sh): a private Xvfb server, with
-# the openbox window manager when E2E_SESSION=openbox. Windows are found by _NET_WM_NAME,
+# the openbox window manager when E2E_SESSION=openbox and xfwm4 (Xfce's window manager, on
+# a D-Bus session bus of its own for its settings) when E2E_SESSION=xfwm4. Windows are
+# found by _NET_WM_NAME,
 # the title desktops show; xdotool drives the keyboard and pointer through XTEST, xclip
 # reads the clipboard and ImageMagick's import takes pictures. The e2e-x11 tool of
 # E2E_TOOLS reads what xdotool and xprop cannot give exactly (see tools/e2e-x11.c).
@@ -9,10 +11,11 @@ E2E_X11=$E2E_TOOLS/e2e-x11
 E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_BELL_PID=""
+E2E_WM_BUS_PID=""
 
 e2e_session_cleanup() {
     local pid
-    for pid in "$E2E_BELL_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+    for pid in "$E2E_BELL_PID" "$E2E_WM_PID" "$E2E_WM_BUS_PID" "$E2E_XVFB_PID"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
 }
@@ -25,7 +28,8 @@ e2e_start_x() {
     for tool in Xvfb xdotool xclip import; do
         command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
     done
-    [ "$E2E_SESSION" != openbox ] || command -v openbox >/dev/null || e2e_skip "openbox is not installed"
+    [ "$E2E_SESSION" = bare ] || command -v "$E2E_SESSION" >/dev/null ||
+        e2e_skip "$E2E_SESSION is not installed"
     e2e_fresh_home
     Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$dfile" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB_PID=$!
@@ -38,18 +42,29 @@ e2e_start_x() {
 
     "$E2E_X11" bells "$E2E_TMP/bells" &
     E2E_BELL_PID=$!
-    if [ "$E2E_SESSION" = openbox ]; then
-        # openbox keeps a log under its HOME's cache: give it a home of its own, so that
-        # the program's HOME holds only what the program wrote.
+    if [ "$E2E_SESSION" != bare ]; then
+        # The window manager keeps logs and settings under its HOME: give it a home of its
+        # own, so that the program's HOME holds only what the program wrote.
         mkdir -p "$E2E_TMP/wm-home"
-        HOME="$E2E_TMP/wm-home" XDG_CACHE_HOME="$E2E_TMP/wm-home/.cache" \
-            XDG_CONFIG_HOME="$E2E_TMP/wm-home/.config" openbox >"$E2E_TMP/openbox.log" 2>&1 &
+        local wm_env=(HOME="$E2E_TMP/wm-home" XDG_CACHE_HOME="$E2E_TMP/wm-home/.cache"
+            XDG_CONFIG_HOME="$E2E_TMP/wm-home/.config")
+        case "$E2E_SESSION" in
+        openbox) env "${wm_env[@]}" openbox >"$E2E_TMP/wm.log" 2>&1 & ;;
+        xfwm4)
+            # xfwm4 reads its settings through xfconf on the session bus; a bus of its own
+            # gives it the defaults and keeps it from autolaunching one.
+            e2e_private_bus E2E_WM_BUS_PID wm_bus
+            env "${wm_env[@]}" DBUS_SESSION_BUS_ADDRESS="$wm_bus" \
+                xfwm4 --compositor=off >"$E2E_TMP/wm.log" 2>&1 &
+            ;;
+        *) e2e_fail "no X11 window manager for session $E2E_SESSION" ;;
+        esac
         E2E_WM_PID=$!
         for _ in $(seq 250); do
             "$E2E_X11" wm && break
             sleep 0.02
         done
-        "$E2E_X11" wm || e2e_fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+        "$E2E_X11" wm || e2e_fail "$E2E_SESSION did not start: $(cat "$E2E_TMP/wm.log")"
     fi
     _e2e_bells_counted() { [ -s "$E2E_TMP/bells" ]; }
     e2e_wait_until "$E2E_WAIT" "the bell counter to start" _e2e_bells_counted
@@ -60,11 +75,18 @@ e2e_start_x() {
 # holds the focus and shows its picture.
 e2e_launch() {
     e2e_run_program "$@"
-    local how=windowfocus
-    [ "$E2E_SESSION" = openbox ] && how=windowactivate
-    timeout "$E2E_WAIT" xdotool "$how" --sync "$E2E_WID" ||
-        e2e_fail "xdotool $how could not give the main window the focus within $E2E_WAIT s"
-    e2e_wait_ready
+    # With E2E_ACTIVATE=click the user's first click activates the window, where the
+    # window manager has not already; a bare server has nobody to do either, so the window
+    # gets the focus there all the same.
+    local how=windowactivate
+    [ "$E2E_SESSION" = bare ] && how=windowfocus
+    if [ "$E2E_SESSION" = bare ] || [ "${E2E_ACTIVATE:-}" != click ]; then
+        timeout "$E2E_WAIT" xdotool "$how" --sync "$E2E_WID" ||
+            e2e_fail "xdotool $how could not give the main window the focus within $E2E_WAIT s"
+        e2e_wait_ready
+    else
+        e2e_wait_drawn
+    fi
 }
 
 e2e_start() {
@@ -141,4 +163,167 @@ e2e_alerts() {
     e2e_wait_until "$E2E_WAIT" "the marker bell to be counted" _e2e_marker_counted "$marks"
     read -r marks _ <"$E2E_TMP/bells"
     echo "$marks"
+}
+
+# The window-manager primitives (see lib.sh). Handles are client window ids.
+
+e2e_active_window() { "$E2E_X11" focused; }
+
+e2e_wm_state() {
+    local state
+    state=$("$E2E_X11" state "$1" | head -n1)
+    case "$state" in
+    *_NET_WM_STATE_HIDDEN*) echo minimized ;;
+    *_NET_WM_STATE_FULLSCREEN*) echo fullscreen ;;
+    *_NET_WM_STATE_MAXIMIZED_*) echo maximized ;;
+    *) echo normal ;;
+    esac
+}
+
+# The frame of a window on the root: "LEFT TOP WIDTH HEIGHT TITLE_HEIGHT".
+e2e_x11_frame() {
+    local X Y WIDTH HEIGHT FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM
+    eval "$("$E2E_X11" geometry "$1" | grep -E '^(X|Y|WIDTH|HEIGHT|FRAME_[A-Z]+)=')"
+    echo "$((X - FRAME_LEFT)) $((Y - FRAME_TOP)) $((WIDTH + FRAME_LEFT + FRAME_RIGHT))" \
+        "$((HEIGHT + FRAME_TOP + FRAME_BOTTOM)) $FRAME_TOP"
+}
+
+# Where the window manager draws a title-bar button of a window ("maximize" or "minimize"),
+# as "X Y" on the root; fails when it draws none for that window. The buttons on the right
+# of the title are read from the frame; which is which follows the window manager's
+# default layout, right to left, each button shown under a condition: openbox
+# (Clearlooks, "NLIMC") close, maximise and iconify on every window with a title bar
+# here; xfwm4 (Default, "O|SHMC") close, maximise, hide and shade where the window's allowed
+# actions hold them. A count that does not fit returns 2 rather than guess.
+e2e_x11_button() {
+    local want=$1 handle=$2 actions left top width _h title layout=() shown=() entry name
+    local needs x y
+    actions=" $("$E2E_X11" state "$handle" | sed -n 's/^_NET_WM_ALLOWED_ACTIONS=//p' | tr -d '"') "
+    read -r left top width _h title <<<"$(e2e_x11_frame "$handle")"
+    [ "$title" -gt 0 ] || return 1
+    case "$E2E_SESSION" in
+    openbox) layout=(close: maximize: minimize:) ;;
+    xfwm4)
+        layout=(close:_NET_WM_ACTION_CLOSE maximize:_NET_WM_ACTION_MAXIMIZE_HORZ
+            minimize:_NET_WM_ACTION_MINIMIZE shade:_NET_WM_ACTION_SHADE)
+        ;;
+    *) return 1 ;;
+    esac
+    for entry in "${layout[@]}"; do
+        needs=${entry#*:}
+        [ -z "$needs" ] || [[ $actions == *" $needs "* ]] && shown+=("${entry%%:*}")
+    done
+    # The frame's corner pieces sit at its very edges; the buttons right of the middle.
+    local buttons=()
+    while read -r x y; do
+        [ "$x" -gt $((left + width / 2)) ] && [ "$x" -lt $((left + width - 6)) ] &&
+            buttons=("$x $y" "${buttons[@]}")
+    done < <("$E2E_X11" buttons "$handle")
+    if [ "${#buttons[@]}" -ne "${#shown[@]}" ]; then
+        echo "$E2E_SESSION shows ${#buttons[@]} buttons right of the title of $handle," \
+            "expected: ${shown[*]}" >&2
+        return 2
+    fi
+    for i in "${!shown[@]}"; do
+        if [ "${shown[$i]}" = "$want" ]; then
+            echo "${buttons[$i]}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+e2e_wm_maximize_routes() {
+    case "$E2E_SESSION" in
+    openbox) printf '%s\n' titlebar-button titlebar-double-click request-maximize request-fullscreen ;;
+    xfwm4)
+        printf '%s\n' titlebar-button titlebar-double-click wm-key wm-fullscreen-key \
+            tile-up-key super-up request-maximize request-fullscreen
+        ;;
+    esac
+}
+
+e2e_wm_maximize() {
+    local left top width _h title x y
+    read -r left top width _h title <<<"$(e2e_x11_frame "$E2E_WID")"
+    case "$1" in
+    titlebar-button)
+        e2e_x11_click_button maximize "$E2E_WID" || echo none
+        ;;
+    titlebar-double-click)
+        # The title's middle: clear of the buttons at both ends.
+        xdotool mousemove $((left + width / 2)) $((top + title / 2)) click --repeat 2 --delay 60 1
+        ;;
+    wm-key) e2e_x11_keys_to_main alt+F10 ;;            # xfwm4's maximise key
+    wm-fullscreen-key) e2e_x11_keys_to_main alt+F11 ;; # xfwm4's fullscreen key
+    tile-up-key) e2e_x11_keys_to_main super+KP_Up ;;   # xfwm4: tile to the top half
+    super-up) e2e_x11_keys_to_main super+Up ;;
+    request-maximize) "$E2E_X11" maximize "$E2E_WID" ;;
+    request-fullscreen) "$E2E_X11" fullscreen "$E2E_WID" ;;
+    *) e2e_fail "unknown maximise route $1" ;;
+    esac
+    e2e_x11_wm_barrier
+}
+
+# Returns once the window manager has handled everything sent to it before: it takes the
+# X server's events in order, so once it answers a question asked now (the frame extents
+# of a window of the tool's own), it has acted on the input and requests before it.
+e2e_x11_wm_barrier() { "$E2E_X11" wmsync || e2e_fail "$E2E_SESSION does not answer"; }
+
+# Keys meant for the window manager while the main window has the focus.
+e2e_x11_keys_to_main() {
+    xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
+    e2e_wait_until 5 "the main window holding the focus" \
+        eval '[ "$(e2e_active_window)" = "$E2E_WID" ]'
+    xdotool key "$@"
+}
+
+# The title bar's minimise button where the window has one; else the request a task bar
+# sends, which is how a user minimises a window without that button.
+e2e_wm_minimize() {
+    e2e_x11_click_button minimize "$1" || "$E2E_X11" iconify "$1"
+    e2e_x11_wm_barrier
+}
+
+# What a task bar does for a minimised window: asks the window manager to activate it.
+e2e_wm_unminimize() { xdotool windowactivate "$1" 2>/dev/null || true; }
+
+# Clicks a title-bar button; fails when the window has none of that kind.
+e2e_x11_click_button() {
+    local position status=0
+    position=$(e2e_x11_button "$1" "$2") || status=$?
+    [ "$status" -eq 2 ] && e2e_fail "the title bar's buttons are not what $E2E_SESSION draws"
+    [ "$status" -eq 0 ] || return 1
+    xdotool mousemove ${position% *} ${position#* } click 1
+}
+
+# A press on the middle of the title, moves in steps (window managers start a move only
+# past a threshold) and a release.
+e2e_drag_title() {
+    local left top width _h title x y step
+    read -r left top width _h title <<<"$(e2e_x11_frame "$1")"
+    [ "$title" -gt 0 ] || e2e_fail "window $1 has no title bar"
+    x=$((left + width / 2)) y=$((top + title / 2))
+    xdotool mousemove "$x" "$y" mousedown 1
+    for step in 1 2 3 4; do
+        xdotool mousemove $((x + $2 * step / 4)) $((y + $3 * step / 4))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+}
+
+e2e_click_window() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# A is above B in the window manager's stacking order (the X server's without one) and
+# their client areas overlap.
+e2e_above() {
+    local order a b ax ay aw ah bx by bw bh
+    order=$("$E2E_X11" stacking)
+    a=$(grep -nx -- "$1" <<<"$order" | cut -d: -f1)
+    b=$(grep -nx -- "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] || return 1
+    read -r ax ay aw ah <<<"$(e2e_window_rect "$1")"
+    read -r bx by bw bh <<<"$(e2e_window_rect "$2")"
+    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
+        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
 }

@@ -10,10 +10,23 @@
  *   e2e-x11 icon ID        the sizes of the images in the window's _NET_WM_ICON, WxH each
  *   e2e-x11 class ID       the window's WM_CLASS: instance and class name
  *   e2e-x11 active         the active window (_NET_ACTIVE_WINDOW, else the input focus)
+ *   e2e-x11 focused        the client window that holds the keyboard focus (the X input
+ *                          focus, taken up or down to the window carrying WM_STATE or a
+ *                          title); nothing when the focus is on no client
  *   e2e-x11 stacking       client windows from bottom to top
+ *   e2e-x11 buttons ID     the title-bar buttons the window manager shows for the window:
+ *                          the small shown windows of its frame above the client, each as
+ *                          "X Y" of its middle on the root, from left to right
  *   e2e-x11 wm             succeeds once a window manager has announced itself
  *   e2e-x11 maximize ID    asks the window manager to maximise the window both ways
+ *   e2e-x11 fullscreen ID  asks the window manager to make the window fullscreen
+ *   e2e-x11 iconify ID     asks the window manager to minimise the window, as a task bar
+ *                          does (WM_CHANGE_STATE to IconicState)
  *   e2e-x11 above ID       asks the window manager to keep the window above the others
+ *   e2e-x11 wmsync         returns once the window manager has handled every event and
+ *                          request the server had before: it asks the frame extents of a
+ *                          window of its own (_NET_REQUEST_FRAME_EXTENTS), which the
+ *                          window manager answers in turn; fails after 20 s without answer
  *   e2e-x11 unabove ID     asks the window manager to stop keeping it above
  *   e2e-x11 focus          the title of the client window that has the keyboard focus:
  *                          the input focus, or the window under the pointer when the focus
@@ -23,6 +36,8 @@
  *                          "BELLS MARKS", the bells and, apart, the marker bells
  *   e2e-x11 mark           rings a marker bell: once the counter has counted it, every
  *                          bell requested before it has been counted too
+ *   e2e-x11 quiet-mark     the same mark without a bell (a property of the root changed),
+ *                          where a desktop would sound the marker bell too
  *
  * Window ids are printed as 0x... hexadecimal and read in any base strtoul accepts.
  */
@@ -33,6 +48,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 static Display* display;
@@ -94,6 +110,100 @@ static void find(Window w, const char* title, int* found) {
     }
 }
 
+static int is_client(Window w) {
+    unsigned long n;
+    unsigned char* state = property(w, "WM_STATE", AnyPropertyType, &n);
+    if (!state)
+        state = property(w, "_NET_WM_NAME", AnyPropertyType, &n);
+    if (state)
+        XFree(state);
+    return state != NULL;
+}
+
+/* The client at or below w: a focus set on a window manager's frame means its client. */
+static Window client_below(Window w) {
+    if (is_client(w))
+        return w;
+    Window root, parent, *children = NULL, found = None;
+    unsigned int count = 0;
+    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = count; i-- > 0 && found == None;)
+            found = client_below(children[i]);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+/* The client window that holds the keyboard focus, or None. */
+static Window focused_client(void) {
+    Window w, root = DefaultRootWindow(display);
+    int revert;
+    XGetInputFocus(display, &w, &revert);
+    if (w == None || w == PointerRoot || w == root)
+        return None;
+    for (Window up = w; up != None && up != root;) {
+        if (is_client(up))
+            return up;
+        Window r, parent, *children = NULL;
+        unsigned int count = 0;
+        if (!XQueryTree(display, up, &r, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        up = parent;
+    }
+    return client_below(w);
+}
+
+/* The window manager's frame of a client: its ancestor that is a child of the root. */
+static Window frame_of(Window w) {
+    Window root = DefaultRootWindow(display);
+    for (;;) {
+        Window r, parent, *children = NULL;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &r, &parent, &children, &count))
+            return None;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            return w;
+        w = parent;
+    }
+}
+
+static int by_x(const void* a, const void* b) {
+    const int* p = a;
+    const int* q = b;
+    return p[0] - q[0];
+}
+
+/* Shown windows below w, outside the client, that lie above the client's top: the title
+ * bar's buttons. Title bars and labels are wider than any button and are left out. */
+static void title_buttons(Window w, Window client, int client_top, int (*found)[2], int* n) {
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        Window c = children[i], child;
+        XWindowAttributes a;
+        int x, y;
+        if (c == client || !XGetWindowAttributes(display, c, &a) || a.map_state != IsViewable)
+            continue;
+        XTranslateCoordinates(display, c, root, 0, 0, &x, &y, &child);
+        if (y + a.height <= client_top && a.width <= 2 * a.height && a.height <= 48 &&
+            a.width >= 8 && *n < 32) {
+            found[*n][0] = x + a.width / 2;
+            found[*n][1] = y + a.height / 2;
+            ++*n;
+        }
+        title_buttons(c, client, client_top, found, n);
+    }
+    if (children)
+        XFree(children);
+}
+
 static Window wm_check(void) {
     Window root = DefaultRootWindow(display), result = None;
     unsigned long n;
@@ -126,6 +236,39 @@ static void send_to_root(Window w, const char* type, long l0, long l1, long l2, 
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+/* Asks the window manager the frame extents of a new unmapped window and waits for the
+ * answer (a property set on that window), at most 20 s. */
+static int wm_sync(void) {
+    Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes;
+    attributes.event_mask = PropertyChangeMask;
+    Window w = XCreateWindow(display, root, 0, 0, 10, 10, 0, CopyFromParent, InputOnly,
+                             CopyFromParent, CWEventMask, &attributes);
+    send_to_root(w, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
+    XFlush(display);
+    const Atom extents = atom("_NET_FRAME_EXTENTS");
+    const int fd = ConnectionNumber(display);
+    for (int waited = 0; waited < 200;) {
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == PropertyNotify && e.xproperty.window == w &&
+                e.xproperty.atom == extents) {
+                XDestroyWindow(display, w);
+                return 0;
+            }
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(fd, &readable);
+        struct timeval tenth = {0, 100000};
+        if (select(fd + 1, &readable, NULL, NULL, &tenth) == 0)
+            ++waited;
+    }
+    fprintf(stderr, "e2e-x11: the window manager did not answer within 20 s\n");
+    return 1;
+}
+
 static void print_atoms(Window w, const char* name) {
     unsigned long n;
     Atom* atoms = (Atom*)property(w, name, XA_ATOM, &n);
@@ -146,6 +289,7 @@ static int bells(const char* file) {
     if (!XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor))
         return 1;
     XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     XSync(display, False);
     char temporary[4096];
     snprintf(temporary, sizeof temporary, "%s.new", file);
@@ -158,10 +302,14 @@ static int bells(const char* file) {
         fclose(out);
         rename(temporary, file);
         XEvent e;
-        do
+        for (;;) {
             XNextEvent(display, &e);
-        while (e.type != event_base || ((XkbAnyEvent*)&e)->xkb_type != XkbBellNotify);
-        if (((XkbBellNotifyEvent*)&e)->name == marker)
+            if (e.type == PropertyNotify && e.xproperty.atom == marker)
+                break;
+            if (e.type == event_base && ((XkbAnyEvent*)&e)->xkb_type == XkbBellNotify)
+                break;
+        }
+        if (e.type == PropertyNotify || ((XkbBellNotifyEvent*)&e)->name == marker)
             ++marks;
         else
             ++count;
@@ -326,6 +474,10 @@ int main(int argc, char** argv) {
         if (active)
             XFree(active);
         printf("0x%lx\n", (unsigned long)w);
+    } else if (!strcmp(command, "focused") && argc == 2) {
+        Window w = focused_client();
+        if (w != None)
+            printf("0x%lx\n", (unsigned long)w);
     } else if (!strcmp(command, "stacking") && argc == 2) {
         unsigned long n;
         Window* list = (Window*)property(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &n);
@@ -344,20 +496,41 @@ int main(int argc, char** argv) {
             if (children)
                 XFree(children);
         }
+    } else if (!strcmp(command, "buttons") && argc == 3) {
+        Window client = window_arg(argv[2]), frame = frame_of(client), child;
+        int found[32][2], n = 0, x, y;
+        XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child);
+        if (frame != None && frame != client)
+            title_buttons(frame, client, y, found, &n);
+        qsort(found, n, sizeof found[0], by_x);
+        for (int i = 0; i < n; ++i)
+            printf("%d %d\n", found[i][0], found[i][1]);
     } else if (!strcmp(command, "wm") && argc == 2) {
         status = wm_check() == None;
     } else if (!strcmp(command, "maximize") && argc == 3) {
         /* Action 1: add; both axes; source 2 as a pager would. */
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                      atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2);
+    } else if (!strcmp(command, "fullscreen") && argc == 3) {
+        send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_FULLSCREEN"), 0,
+                     2);
+    } else if (!strcmp(command, "iconify") && argc == 3) {
+        send_to_root(window_arg(argv[2]), "WM_CHANGE_STATE", IconicState, 0, 0, 0);
     } else if (!strcmp(command, "above") && argc == 3) {
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_ABOVE"), 0, 2);
+    } else if (!strcmp(command, "wmsync") && argc == 2) {
+        status = wm_sync();
     } else if (!strcmp(command, "unabove") && argc == 3) {
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 0, atom("_NET_WM_STATE_ABOVE"), 0, 2);
     } else if (!strcmp(command, "bells") && argc == 3) {
         status = bells(argv[2]);
     } else if (!strcmp(command, "focus") && argc == 2) {
         print_focus();
+    } else if (!strcmp(command, "quiet-mark") && argc == 2) {
+        const unsigned char none = 0;
+        XChangeProperty(display, root, atom("E2E_MARKER_BELL"), XA_CARDINAL, 8, PropModeReplace,
+                        &none, 1);
+        XSync(display, False);
     } else if (!strcmp(command, "mark") && argc == 2) {
         int opcode, event_base, error_base, major = XkbMajorVersion, minor = XkbMinorVersion;
         status = !XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor) ||
