@@ -35,6 +35,9 @@ packages=(
     pulseaudio pulseaudio-utils sox
     # the accessibility tests: the AT-SPI bus and registry, Debian's python3 with pyatspi
     at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
+    # the screen reader test: Orca speaking through speech-dispatcher and espeak-ng, and
+    # the sources of the Chinese locale it compiles for itself
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales
     # the style sheet for today's browsers is checked in them
     chromium firefox-esr
     # measure and package

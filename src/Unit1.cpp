@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "vcl/Accessible.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/Exceptions.h"
 #include "vcl/Sound.h"
@@ -139,6 +140,7 @@ void TForm1::BindEvents() {
         connect(e.edit, &TEdit::OnChange, this, Handler(this, e.change));
         connect(e.edit, &TEdit::OnKeyPress, this, Handler(this, &TForm1::EditKeyPress));
         connect(e.edit, &TEdit::OnKeyDone, this, Handler(this, &TForm1::EditKeyDone));
+        connect(e.edit, &TEdit::OnDropDown, this, Handler(this, &TForm1::EditDropDown));
     }
 
     connect(Button1, &TButton::OnClick, this, Handler(this, &TForm1::Button1Click));
@@ -223,6 +225,7 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int, int) {
 
 void TForm1::PickColor(TShape* first, TShape* second, TEdit* field) {
     CD1->SetColor(first->BrushColor());
+    CD1->SetDescription(QStringLiteral("选择") + AccessibleName(field));
     if (!CD1->Execute())
         return;
     first->SetBrushColor(CD1->Color());
@@ -261,11 +264,31 @@ void TForm1::ArrowMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shif
         return;
     }
     CD1->SetColor(ArrowColor);
+    CD1->SetDescription(QStringLiteral("选择") + AccessibleName(EditArrow));
     if (!CD1->Execute())
         return;
     ArrowColor = CD1->Color();
     EditArrow->SetText(ColorToCode(ArrowColor));
     ArrowPaint(nullptr);
+}
+
+// Alt+Down in a field picks its part's colour from the keyboard: the same dialog as a
+// click on the part, and the same result.
+void TForm1::EditDropDown(TObject* Sender) {
+    if (Sender == EditFace)
+        Face1MouseUp(Face1, mbLeft, 0, 0, 0);
+    else if (Sender == EditArrow)
+        ArrowMouseUp(Arrow, mbLeft, 0, ArrowPoints[0].x(), ArrowPoints[1].y() / 2);
+    else if (Sender == EditHLight)
+        HLight1MouseUp(HLight1, mbLeft, 0, 0, 0);
+    else if (Sender == Edit3DLight)
+        Light3D1MouseUp(Light3D1, mbLeft, 0, 0, 0);
+    else if (Sender == EditShadow)
+        Shadow1MouseUp(Shadow1, mbLeft, 0, 0, 0);
+    else if (Sender == EditDshadow)
+        DShadow1MouseUp(DShadow1, mbLeft, 0, 0, 0);
+    else if (Sender == EditTrack)
+        TrackMouseUp(Track, mbLeft, 0, 0, 0);
 }
 
 // --- The entry fields -------------------------------------------------------------
@@ -408,6 +431,8 @@ void TForm1::Button1Click(TObject*) {
     lines->Add(QStringLiteral("}"));
     lines->Add(QStringLiteral("-->"));
     lines->Add(QStringLiteral("</STYLE>"));
+    // The output area has no focus: a screen reader user hears what happened.
+    Announce(this, QStringLiteral("CSS代码已生成，共%1行").arg(lines->Count()));
 }
 
 // The same codes as Generate, as a style sheet for today's browsers, straight to the

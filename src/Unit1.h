@@ -45,6 +45,7 @@ public:
     void EditKeyPress(TObject* Sender, char& Key);
     void EditKeyDone(TObject* Sender);
     void EditChange(TObject* Sender);
+    void EditDropDown(TObject* Sender);
     void EditFaceChange(TObject* Sender);
     void EditArrowChange(TObject* Sender);
     void EditHLightChange(TObject* Sender);

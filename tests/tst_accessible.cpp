@@ -5,11 +5,16 @@
 
 #include "FormTest.h"
 #include "Unit1.h"
+#include "vcl/Accessible.h"
 #include "vcl/Application.h"
+#include "vcl/Button.h"
 #include "vcl/GraphicControl.h"
+#include "vcl/Memo.h"
 
 #include <QAccessible>
 #include <QColorDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +50,13 @@ private slots:
     void window();
     void fields_data();
     void fields();
+    void captionWords_data();
+    void captionWords();
+    void shortcutCaption();
+    void dropDown_data();
+    void dropDown();
+    void generateAnnounced();
+    void menuItemEveryOpening();
     void renamedControls_data();
     void renamedControls();
     void parts_data();
@@ -80,25 +92,25 @@ void TestAccessible::fields_data() {
 
     QTest::newRow("face") << "EditFace"
                           << "Label1"
-                          << "表面颜色： #";
+                          << "表面颜色";
     QTest::newRow("arrow") << "EditArrow"
                            << "Label2"
-                           << "箭头颜色： #";
+                           << "箭头颜色";
     QTest::newRow("highlight") << "EditHLight"
                                << "Label3"
-                               << "高亮颜色： #";
+                               << "高亮颜色";
     QTest::newRow("3dlight") << "Edit3DLight"
                              << "Label4"
-                             << "高亮颜色2  #";
+                             << "高亮颜色2";
     QTest::newRow("shadow") << "EditShadow"
                             << "Label5"
-                            << "阴影颜色： #";
+                            << "阴影颜色";
     QTest::newRow("darkshadow") << "EditDshadow"
                                 << "Label6"
-                                << "阴影颜色2  #";
+                                << "阴影颜色2";
     QTest::newRow("track") << "EditTrack"
                            << "Label7"
-                           << "滑道颜色： #";
+                           << "滑道颜色";
 }
 
 void TestAccessible::fields() {
@@ -115,6 +127,172 @@ void TestAccessible::fields() {
     QCOMPARE(Names(Accessible(caption)->relations(QAccessible::Labelled)), QStringList{field});
     // The caption has no mnemonic, so being a buddy adds no shortcut.
     QVERIFY(!static_cast<QLabel*>(caption)->text().contains('&'));
+    // The label is named as the field, without the colon and "#" it shows.
+    QCOMPARE(Accessible(caption)->text(QAccessible::Name), name);
+    QVERIFY(static_cast<QLabel*>(caption)->text().endsWith('#'));
+
+    // The whole code is one run of text attributes, asked from any offset: Orca builds
+    // the spoken line from the runs.
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 6);
+    for (int offset = 0; offset <= 6; ++offset) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 6);
+    }
+    // Each character's rectangle is where the field draws it: its middle is nearest to
+    // the caret positions on either side of it.
+    TEdit* edit = Field(field);
+    for (int offset = 0; offset < 6; ++offset) {
+        const QRect rect = text->characterRect(offset);
+        QVERIFY(!rect.isEmpty());
+        const int at = edit->cursorPositionAt(edit->mapFromGlobal(rect.center()));
+        QVERIFY2(at == offset || at == offset + 1,
+                 qPrintable(QString("character %1 placed at caret %2").arg(offset).arg(at)));
+    }
+}
+
+// A caption's words: what ends it on screen goes, a closing bracket stays.
+void TestAccessible::captionWords_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("colon and hash") << "表面颜色： #"
+                                    << "表面颜色";
+    QTest::newRow("blanks and hash") << "高亮颜色2  #"
+                                     << "高亮颜色2";
+    QTest::newRow("closing bracket") << "HTML(H)："
+                                     << "HTML(H)";
+    QTest::newRow("plain") << "滑道"
+                           << "滑道";
+    QTest::newRow("nothing but marks") << "： #"
+                                       << "";
+}
+
+void TestAccessible::captionWords() {
+    QFETCH(QString, caption);
+    QFETCH(QString, words);
+    QCOMPARE(CaptionWords(caption), words);
+}
+
+// Any line edit, as in Qt's own dialogs, is named by its caption's words, without the
+// "&" that marks the caption's shortcut.
+void TestAccessible::shortcutCaption() {
+    QWidget parent;
+    auto* edit = new QLineEdit(&parent);
+    auto* label = new QLabel(QStringLiteral("&HTML:"), &parent);
+    label->setBuddy(edit);
+    QCOMPARE(Accessible(edit)->text(QAccessible::Name), QString("HTML"));
+    label->setText(QStringLiteral("R&&D (&R)："));
+    QCOMPARE(Accessible(edit)->text(QAccessible::Name), QString("R&D (R)"));
+}
+
+// Alt+Down in a field opens the colour dialog of its part, preset with its colour and
+// described by the part's colour; a cancelled dialog leaves the code, a confirmed one
+// applies as a click on the part does.
+void TestAccessible::dropDown_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("role");
+
+    QTest::newRow("face") << "EditFace"
+                          << "表面颜色";
+    QTest::newRow("arrow") << "EditArrow"
+                           << "箭头颜色";
+    QTest::newRow("highlight") << "EditHLight"
+                               << "高亮颜色";
+    QTest::newRow("3dlight") << "Edit3DLight"
+                             << "高亮颜色2";
+    QTest::newRow("shadow") << "EditShadow"
+                            << "阴影颜色";
+    QTest::newRow("darkshadow") << "EditDshadow"
+                                << "阴影颜色2";
+    QTest::newRow("track") << "EditTrack"
+                           << "滑道颜色";
+}
+
+void TestAccessible::dropDown() {
+    QFETCH(QString, field);
+    QFETCH(QString, role);
+
+    const QStringList codes = {"102030", "405060", "708090", "A0B0C0",
+                               "D0E0F0", "123456", "654321"};
+    const QStringList fields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
+                                "EditShadow", "EditDshadow", "EditTrack"};
+    for (int i = 0; i < fields.size(); ++i)
+        Field(fields[i])->SetText(codes[i]);
+    const QString code = codes[fields.indexOf(field)];
+    TEdit* edit = Field(field);
+    edit->setFocus(Qt::TabFocusReason);
+
+    QStringList descriptions;
+    const QColor chosen(0x1A, 0x2B, 0x3C);
+    const ColorStep cancel = Cancel();
+    const ColorStep confirm = Confirm(chosen);
+    ColorDialogAnswer script(InTurn({
+        [&](QColorDialog* dialog) {
+            descriptions << dialog->accessibleDescription();
+            cancel(dialog);
+        },
+        confirm,
+    }));
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    QTRY_COMPARE(script.Opened(), 1);
+    QCOMPARE(script.Preset(), QColor("#" + code));
+    QCOMPARE(descriptions, QStringList{"选择" + role});
+    QCOMPARE(edit->Text(), code);
+
+    // A plain Down, or Alt with another key, opens nothing.
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier | Qt::ControlModifier);
+    QCOMPARE(script.Opened(), 1);
+
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    QTRY_COMPARE(script.Opened(), 2);
+    QCOMPARE(edit->Text(), QString("1A2B3C"));
+}
+
+// Generate tells a screen reader what it did, as a notification; nothing of it shows on
+// screen. (That it is said at each Generate, Orca's hearing of it, is checked by the
+// Orca test.)
+void TestAccessible::generateAnnounced() {
+    auto* generate = form_->findChild<TButton*>("Button1");
+    generate->click();
+    generate->click();
+    const QList<TNotice*> notices = form_->findChildren<TNotice*>();
+    QCOMPARE(notices.size(), 1);
+    TNotice* notice = notices.first();
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->geometry().isEmpty());
+    QVERIFY(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QAccessibleInterface* iface = Accessible(notice);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QCOMPARE(iface->text(QAccessible::Name), QString("CSS代码已生成，共13行"));
+}
+
+// The output area's own menu item is a valid object at every opening of its context menu,
+// not only the first (Qt keeps one interface per action, tied to the menu that first
+// showed it).
+void TestAccessible::menuItemEveryOpening() {
+    auto* memo = form_->findChild<TMemo*>("Memo1");
+    for (int opening = 1; opening <= 3; ++opening) {
+        const QPoint at = memo->viewport()->mapTo(form_, QPoint(40, 30));
+        QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, at);
+        QPointer<QMenu> menu;
+        QVERIFY(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        QAccessibleInterface* iface = Accessible(menu);
+        QAccessibleInterface* item = iface->child(iface->childCount() - 1);
+        QVERIFY2(item && item->isValid(), qPrintable(QString("opening %1").arg(opening)));
+        QCOMPARE(item->text(QAccessible::Name), QString("复制为现代浏览器CSS"));
+        menu->close();
+        QTRY_VERIFY(menu.isNull()); // a closed menu deletes itself
+    }
 }
 
 // Letter-spaced captions are named without their blanks, and the output area is named;
@@ -215,6 +393,16 @@ void TestAccessible::parts() {
     QCOMPARE(iface->text(QAccessible::Description), "打开颜色对话框，选择" + role);
     QVERIFY(!iface->state().focusable);
     QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    // Every point of the area the part reports reaches the part, the middle where a
+    // screen reader clicks included.
+    const QRect reported = iface->rect();
+    const QRect area(form_->mapFromGlobal(reported.topLeft()), reported.size());
+    QVERIFY(!area.isEmpty());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (form_->ControlAt(QPoint(x, y)) != control)
+                QFAIL(
+                    qPrintable(QString("point %1,%2 of the area is not the part's").arg(x).arg(y)));
     QAccessibleActionInterface* actions = iface->actionInterface();
     QVERIFY(actions);
     QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});

@@ -1,5 +1,6 @@
 #include "vcl/Application.h"
 
+#include "vcl/Accessible.h"
 #include "vcl/Exceptions.h"
 #include "vcl/Form.h"
 
@@ -143,6 +144,9 @@ void TApplication::Initialize() {
                               QStringLiteral("Noto Serif CJK SC")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
+
+    // What a screen reader sees of the forms and controls, before any of them is built.
+    InstallAccessibleInterfaces();
 }
 
 // Qt 6.4 runs on Wayland wherever the session is a Wayland one. Under GNOME Shell that

@@ -25,8 +25,9 @@ public:
     ~TApplication();
 
     // Prepares the platform: creates the Qt application object unless one exists (tests
-    // create their own), maps the window font to an installed Song-style font, and stops
-    // Qt's dialogs from keeping any settings file: the program stores nothing.
+    // create their own), maps the window font to an installed Song-style font, stops
+    // Qt's dialogs from keeping any settings file (the program stores nothing), and
+    // installs what screen readers see of the forms and controls (vcl/Accessible.h).
     void Initialize();
 
     const QString& Title() const { return title_; }

@@ -1,6 +1,9 @@
 #include "vcl/ColorDialog.h"
 
+#include "vcl/Accessible.h"
+
 #include <QColorDialog>
+#include <QTimer>
 #include <QWidget>
 
 bool TColorDialog::Execute() {
@@ -11,6 +14,13 @@ bool TColorDialog::Execute() {
 
     QColorDialog dialog(ColorToQColor(color_), owner_ ? owner_->window() : nullptr);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setAccessibleDescription(description_);
+    // A screen reader names a dialog as it is activated, but not when it takes the
+    // activation late (Orca handles a click that opens a dialog after the dialog is up,
+    // and then says only the control with the focus). Said as a notice once the dialog
+    // is up, the purpose is heard either way.
+    if (!description_.isEmpty())
+        QTimer::singleShot(0, &dialog, [&dialog, this] { Announce(&dialog, description_); });
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     if (confirmed) {
         const QColor chosen = dialog.selectedColor();

@@ -7,6 +7,7 @@
 #include "vcl/Graphics.h"
 
 #include <QColor>
+#include <QString>
 
 #include <array>
 
@@ -19,6 +20,10 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color) { color_ = color; }
 
+    // What the dialog is for, in a few words a screen reader says as it opens: its
+    // description, and a notice once it is up (the visible title stays Qt's own).
+    void SetDescription(const QString& description) { description_ = description; }
+
     // Shows the dialog modally; true when the user confirmed a colour.
     bool Execute();
 
@@ -27,5 +32,6 @@ public:
 private:
     QWidget* owner_;
     TColor color_ = clBlack;
+    QString description_;
     std::array<QColor, 16> customColors_;
 };

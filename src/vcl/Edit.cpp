@@ -93,7 +93,18 @@ bool TEdit::PressKeys(const QByteArray& codes) {
     return true;
 }
 
+bool TEdit::DropDown(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event->key() != Qt::Key_Down || modifiers != Qt::AltModifier)
+        return false;
+    emit OnDropDown(this);
+    return true;
+}
+
 void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (DropDown(event))
+        return;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -16,6 +16,7 @@
 //   or an input method's text brings only its first line, as one undo step like any other
 //   paste; whatever else sets a text with a line break keeps what comes before the break.
 //   A paste asks the clipboard's owner at most once (see TextToPaste).
+// - Alt+Down raises OnDropDown: the field's chooser opens, as with a drop-down list.
 
 #include "vcl/Events.h"
 
@@ -42,6 +43,7 @@ signals:
     void OnChange(TObject* Sender);
     void OnKeyPress(TObject* Sender, char& Key);
     void OnKeyDone(TObject* Sender);
+    void OnDropDown(TObject* Sender);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,6 +57,8 @@ protected:
 private:
     bool selectOnFocus_ = false;
 
+    // Raises OnDropDown for Alt+Down; false for any other key.
+    bool DropDown(const QKeyEvent* event);
     // Runs OnKeyPress for each code; false when a handler cleared one (the key is dropped).
     bool PressKeys(const QByteArray& codes);
 

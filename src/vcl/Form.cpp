@@ -1,6 +1,5 @@
 #include "vcl/Form.h"
 
-#include "vcl/Accessible.h"
 #include "vcl/Edit.h"
 #include "vcl/GraphicControl.h"
 
@@ -12,7 +11,6 @@
 TForm::TForm(QWidget* parent) : QWidget(parent) {
     // Without a button held, Qt sends moves only to widgets that track the mouse.
     setMouseTracking(true);
-    InstallAccessibleInterfaces();
 }
 
 void TForm::DoCreate() {

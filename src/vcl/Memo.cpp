@@ -205,13 +205,24 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     // As QPlainTextEdit does it (a menu that deletes itself once closed, shown without
     // blocking), with the popup menu's items added below the standard ones.
     QMenu* menu = createStandardContextMenu(event->pos());
-    if (popupMenu_ && !popupMenu_->Items().isEmpty()) {
-        menu->addSeparator();
-        for (TMenuItem* item : popupMenu_->Items())
-            menu->addAction(item);
-    }
+    AddPopupItems(menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+// Each opening shows the popup menu's items as actions of its own that go with the menu.
+// Qt's accessibility keeps one interface per action for the action's whole life, tied to
+// the first menu that showed it; once that menu is gone the interface is reported invalid,
+// and a screen reader would never read a shared item again.
+void TMemo::AddPopupItems(QMenu* menu) const {
+    if (!popupMenu_ || popupMenu_->Items().isEmpty())
+        return;
+    menu->addSeparator();
+    for (TMenuItem* item : popupMenu_->Items()) {
+        QAction* shown = menu->addAction(item->text());
+        shown->setEnabled(item->isEnabled());
+        connect(shown, &QAction::triggered, item, [item] { item->trigger(); });
+    }
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const {

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QMenu;
 class TPopupMenu;
 
 class TMemo : public QPlainTextEdit {
@@ -51,6 +52,9 @@ private:
     // A paste of at least this many characters shows the busy cursor while it runs.
     static constexpr int BusyPaste = 256 * 1024;
     void InsertPasted(const QString& text);
+
+    // Adds the popup menu's items to an opening context menu, below a separator.
+    void AddPopupItems(QMenu* menu) const;
 
     std::unique_ptr<TStrings> lines_;
     QPointer<TPopupMenu> popupMenu_;

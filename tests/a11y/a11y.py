@@ -24,15 +24,16 @@ ONDRAVIK = os.environ["ONDRAVIK"]
 TMP = os.environ["A11Y_TMP"]
 
 CODE_FORMAT = "六位十六进制颜色代码，红色在前（RRGGBB）"
-# The fields in Tab order: label caption (the field's name) and start-up code.
+# The fields in Tab order: their name (their label's, without the caption's "：" and
+# "#") and start-up code.
 FIELDS = [
-    ("表面颜色： #", "C0C0C0"),
-    ("箭头颜色： #", "000000"),
-    ("高亮颜色： #", "FFFFFF"),
-    ("高亮颜色2  #", "C0C0C0"),
-    ("阴影颜色： #", "808080"),
-    ("阴影颜色2  #", "000000"),
-    ("滑道颜色： #", "E0E0E0"),
+    ("表面颜色", "C0C0C0"),
+    ("箭头颜色", "000000"),
+    ("高亮颜色", "FFFFFF"),
+    ("高亮颜色2", "C0C0C0"),
+    ("阴影颜色", "808080"),
+    ("阴影颜色2", "000000"),
+    ("滑道颜色", "E0E0E0"),
 ]
 FACE, ARROW, HLIGHT, LIGHT3D, SHADOW, DSHADOW, TRACK = range(7)
 # The parts of the picture: name, the field of their role, and a window point that shows
@@ -313,7 +314,7 @@ def run_tree():
     for part, (name, role, _) in zip(parts, PARTS):
         press(part)
         dialog = window(app, "dialog", "Select Color")
-        expect_eq(text_of(colour_dialog_field(dialog, "HTML:")), "#" + codes[role].lower(),
+        expect_eq(text_of(colour_dialog_field(dialog, "HTML")), "#" + codes[role].lower(),
                   "colour the dialog opened with for %r" % name)
         press(find(dialog, "push button", "Cancel"))
         gone(app, "dialog", "Select Color")
@@ -323,7 +324,7 @@ def run_tree():
     dialog = window(app, "dialog", "Select Color")
     for channel, value in (("Red:", 0x12), ("Green:", 0xAB), ("Blue:", 0xEF)):
         colour_dialog_field(dialog, channel).queryValue().currentValue = value
-    expect_eq(text_of(colour_dialog_field(dialog, "HTML:")), "#12abef", "colour chosen")
+    expect_eq(text_of(colour_dialog_field(dialog, "HTML")), "#12abef", "colour chosen")
     press(find(dialog, "push button", "OK"))
     gone(app, "dialog", "Select Color")
     codes[LIGHT3D] = "12ABEF"
@@ -355,9 +356,9 @@ def run_tree():
     pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
     press(buttons["存为CSS文件"])
     dialog = window(app, "dialog")
-    name_field = find(dialog, "text", "File name:")
+    name_field = find(dialog, "text", "File name")  # its label "File name:", in words
     if name_field is None:
-        fail("the save dialog has no field named 'File name:'")
+        fail("the save dialog has no field named 'File name'")
     name_field.queryEditableText().setTextContents(target)
     press(find(dialog, "push button", "Save"))
     wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, "the saved file")

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Runs tests/orca/heard.py against the real program with the Orca screen reader speaking:
+# an X server with openbox, a D-Bus session of their own with the accessibility bus, a
+# private PulseAudio server whose only sink is a null sink, speech-dispatcher with
+# espeak-ng, and Orca, all in Chinese as a user of the program would have them.
+set -euo pipefail
+: "${ONDRAVIK:?ONDRAVIK must name the ondravik binary}"
+: "${ORCA_LOCALES:?ORCA_LOCALES must name a folder for the compiled zh_CN.UTF-8 locale}"
+here=$(cd "$(dirname "$0")" && pwd)
+command -v orca >/dev/null && command -v speech-dispatcher >/dev/null || {
+    echo "SKIP [orca]: Orca or speech-dispatcher is not installed (scripts/setup.sh installs them)"
+    exit 77
+}
+
+if [ "${ORCA_IN_SESSION:-}" != 1 ]; then
+    tmp=$(mktemp -d /tmp/ondravik-orca.XXXXXX)
+    xvfb="" wm=""
+    cleanup() {
+        [ -n "$wm" ] && kill "$wm" 2>/dev/null
+        [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+        wait 2>/dev/null || true
+        [ -n "${ORCA_KEEP:-}" ] || rm -rf "$tmp"
+    }
+    trap cleanup EXIT
+
+    # Debian's machines often lack the Chinese locale, and the test installs nothing: it
+    # compiles the locale once into the build tree and points LOCPATH there.
+    if [ ! -e "$ORCA_LOCALES/zh_CN.UTF-8/LC_CTYPE" ]; then
+        mkdir -p "$ORCA_LOCALES"
+        staging=$(mktemp -d "$ORCA_LOCALES/.new.XXXXXX")
+        localedef -i zh_CN -f UTF-8 "$staging/zh_CN.UTF-8" 2>"$tmp/localedef.log" || {
+            echo "FAIL: cannot compile the zh_CN.UTF-8 locale: $(cat "$tmp/localedef.log")" >&2
+            exit 1
+        }
+        # Another run may have finished first; either copy is the same.
+        mv -T "$staging/zh_CN.UTF-8" "$ORCA_LOCALES/zh_CN.UTF-8" 2>/dev/null || true
+        rm -rf "$staging"
+    fi
+
+    start_x() {
+        : >"$tmp/display"
+        Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
+        xvfb=$!
+        for _ in $(seq 250); do
+            [ -s "$tmp/display" ] && break
+            sleep 0.02
+        done
+        [ -s "$tmp/display" ] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; return 1; }
+        export DISPLAY=":$(head -n1 "$tmp/display")"
+        mkdir -p "$tmp/wm-home"
+        HOME=$tmp/wm-home XDG_CONFIG_HOME=$tmp/wm-home/.config XDG_CACHE_HOME=$tmp/wm-home/.cache \
+            DBUS_SESSION_BUS_ADDRESS=disabled: openbox >"$tmp/openbox.log" 2>&1 &
+        wm=$!
+        for _ in $(seq 250); do
+            wm_running && break
+            kill -0 "$wm" 2>/dev/null || break
+            sleep 0.02
+        done
+        wm_running || {
+            echo "openbox did not start on $DISPLAY: $(cat "$tmp/openbox.log" "$tmp/xvfb.log")" >&2
+            return 1
+        }
+    }
+    wm_running() {
+        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
+    for attempt in 1 2 3; do
+        start_x && break
+        kill "$wm" "$xvfb" 2>/dev/null || true
+        wait 2>/dev/null || true
+        wm="" xvfb=""
+        [ "$attempt" -lt 3 ] || { echo "FAIL: no X session with openbox after 3 tries" >&2; exit 1; }
+    done
+    export ORCA_TMP=$tmp ORCA_IN_SESSION=1
+    export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
+        XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # Nothing tells Qt to turn its accessibility on: it does so because a screen reader
+    # runs. The whole session speaks Chinese: Orca, speech-dispatcher and the program.
+    unset LC_ALL LC_MESSAGES DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
+    env LOCPATH="$ORCA_LOCALES" LANG=zh_CN.UTF-8 LANGUAGE=zh_CN dbus-run-session -- bash "$0" "$@"
+    exit
+fi
+
+# Inside the session bus.
+pids=()
+# Everything started here ends with the session; Orca sometimes ignores SIGTERM while it
+# is shutting down, so what is still there after 5 s is killed.
+stop_all() {
+    local p
+    exec 2>/dev/null # the shell's notes on the jobs it ends
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for _ in $(seq 100); do
+        local alive=0
+        for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+        sleep 0.05
+    done
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap stop_all EXIT
+wait_for() { # SECONDS WHAT COMMAND...: polls the command until it succeeds
+    local seconds=$1 what=$2
+    shift 2
+    local end=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$end" ] || { echo "FAIL: timed out waiting for $what" >&2; exit 1; }
+        sleep 0.05
+    done
+}
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$ORCA_TMP/launcher.log" 2>&1 &
+pids+=($!)
+has_owner() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+wait_for 10 "the accessibility bus" has_owner org.a11y.Bus
+
+mkdir -p "$ORCA_TMP/pulse"
+env HOME="$ORCA_TMP/pulse" XDG_RUNTIME_DIR="$ORCA_TMP/pulse" XDG_CONFIG_HOME="$ORCA_TMP/pulse" \
+    DBUS_SESSION_BUS_ADDRESS=disabled: \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
+    -L "module-native-protocol-unix socket=$ORCA_TMP/pulse/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=speech" >"$ORCA_TMP/pulse.log" 2>&1 &
+pids+=($!)
+export PULSE_SERVER="unix:$ORCA_TMP/pulse/native"
+wait_for 10 "PulseAudio" pactl info
+
+# speech-dispatcher in the foreground, never timing out; Orca finds it by its socket in
+# XDG_RUNTIME_DIR.
+speech-dispatcher -s -t 0 -l 2 -L "$ORCA_TMP/speechd-logs" >"$ORCA_TMP/speechd.log" 2>&1 &
+pids+=($!)
+wait_for 10 "speech-dispatcher" test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"
+
+: >"$ORCA_TMP/speech"
+/usr/bin/python3 "$here/start_orca.py" "$ORCA_TMP/speech" "$ORCA_TMP/orca-prefs" \
+    >"$ORCA_TMP/orca.log" 2>&1 &
+pids+=($!)
+export ORCA_SPEECH=$ORCA_TMP/speech
+/usr/bin/python3 "$here/heard.py"
