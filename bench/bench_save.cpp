@@ -8,10 +8,17 @@
 // to the click's return, which is reading lines 2 to 10 and writing the file. One line per run:
 //   save CASE run=N after_dialog_us=N click_us=N bytes=N
 // The text goes in once, before the first run; filling the area is not measured.
+//
+//   bench_save writer [runs]     the file writer alone, the 246-byte file over each kind
+//                                of target: a new file, a plain file (replaced by a new
+//                                one) and a file with a second hard link (written in place
+//                                behind a copy of its old content). One line per run:
+//   write KIND run=N us=N
 
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
+#include "vcl/FileWrite.h"
 #include "vcl/Memo.h"
 
 #include <QApplication>
@@ -25,6 +32,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +130,41 @@ int Run(const char* name, int lines, int lastLine, int runs) {
     return 0;
 }
 
+// Times the writer over each kind of target, a fresh target for every run.
+int Writer(int runs) {
+    QByteArray bytes;
+    for (int i = 2; i <= 10; ++i)
+        bytes += QByteArray(kBlock[i]) + "\r\n";
+    const QByteArray old = QByteArray("old rule\r\n").repeated(40);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("style.css"));
+    const QString other = dir.filePath(QStringLiteral("other.css"));
+    for (const char* kind : {"new", "replace", "inplace"}) {
+        for (int run = 1; run <= runs; ++run) {
+            QFile::remove(path);
+            QFile::remove(other);
+            if (std::strcmp(kind, "new") != 0) {
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+                    return 1;
+                file.close();
+                if (std::strcmp(kind, "inplace") == 0 &&
+                    ::link(QFile::encodeName(path).constData(),
+                           QFile::encodeName(other).constData()) != 0)
+                    return 1;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            WriteFileContent(path, bytes);
+            const qint64 us = timer.nsecsElapsed() / 1000;
+            std::printf("write %s run=%d us=%lld bytes=%lld\n", kind, run,
+                        static_cast<long long>(us), static_cast<long long>(QFile(path).size()));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +173,8 @@ int main(int argc, char** argv) {
         return Run("longline", 280000, 512 * 1024, runs);
     if (argc >= 2 && std::strcmp(argv[1], "manylines") == 0)
         return Run("manylines", 1430000, 0, runs);
-    std::fprintf(stderr, "usage: %s longline|manylines [runs]\n", argv[0]);
+    if (argc >= 2 && std::strcmp(argv[1], "writer") == 0)
+        return Writer(runs);
+    std::fprintf(stderr, "usage: %s longline|manylines|writer [runs]\n", argv[0]);
     return 2;
 }

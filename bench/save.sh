@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Save with a huge output (bench_save): builds it in build/bench (Release) and prints one
 # Markdown table of medians over BENCH_SAVE_RUNS saves (default 5) per case, timed from the
-# file dialog's acceptance to the end of the click, offscreen. bench/run.sh calls it too.
+# file dialog's acceptance to the end of the click, offscreen, and one of the file writer
+# alone over each kind of target (BENCH_SAVE_RUNS x 4 writes). bench/run.sh calls it too.
 #
 #   BENCH_SAVE_BIN=path   measure that build of bench_save instead (for example one built
 #                         from an older commit, to compare)
@@ -32,6 +33,13 @@ for case in longline manylines; do
     echo "save: $case, $runs runs..." >&2
     "$bin" "$case" "$runs" >"$out/$case.txt" 2>"$out/$case.log"
 done
+echo "save: writer, $((runs * 4)) runs per target..." >&2
+"$bin" writer "$((runs * 4))" >"$out/writer.txt" 2>"$out/writer.log"
+writer_row() {
+    local kind=$1 what=$2 us
+    us=$(grep "^write $kind " "$out/writer.txt" | field us | median)
+    printf '| %s | %s |\n' "$what" "$(ms "$us")"
+}
 row() {
     local case=$1 what=$2 after click bytes
     after=$(field after_dialog_us <"$out/$case.txt" | median)
@@ -48,4 +56,12 @@ Save with a huge output: medians of $runs saves, offscreen; $(date -u +%Y-%m-%d)
 |---|---|---|---|
 $(row longline "280,000 lines, then one 512 KB line")
 $(row manylines "1,430,000 lines")
+
+The file writer alone, the 246-byte file: medians of $((runs * 4)) writes per target.
+
+| Target | Write, synced |
+|---|---|
+$(writer_row new "new file")
+$(writer_row replace "plain file (replaced)")
+$(writer_row inplace "file with a second hard link (in place)")
 TABLE

@@ -18,6 +18,9 @@ packages=(
     procps
     # the save tests switch to an unprivileged user with setpriv
     util-linux
+    # the save tests build an ext4 image for inode flags (mkfs.ext4, chattr, lsattr) and
+    # give a file an access list (setfacl, getfacl)
+    e2fsprogs acl
     # a real X window manager for the end-to-end tests' openbox session
     openbox
     # the end-to-end tests' X helper program is built against Xlib
@@ -25,6 +28,9 @@ packages=(
     # the Wayland session: headless sway, Qt's Wayland plugin, pictures, keys, clipboard,
     # the tree read with jq, the virtual pointer built with libwayland and its scanner
     sway qt6-wayland grim wtype wl-clipboard jq libwayland-dev libwayland-bin
+    # the GNOME session: a headless GNOME Shell with Xwayland, driven from Debian's python3
+    # with GObject introspection (D-Bus) and libxkbcommon (key names)
+    gnome-shell mutter xwayland python3-gi libxkbcommon0
     # the alert heard: a private PulseAudio server, its recorder and a level meter
     pulseaudio pulseaudio-utils sox
     # the accessibility tests: the AT-SPI bus and registry, Debian's python3 with pyatspi

@@ -376,32 +376,42 @@ void TestSave::cannotCreateFile() {
 void TestSave::writeFailureKeepsFile_data() {
     QTest::addColumn<QByteArray>("existing"); // empty: no file before the save
     QTest::addColumn<bool>("linked");         // a second hard link: written in place
+    QTest::addColumn<int>("limit");           // the file-size limit, in bytes
 
     const QByteArray old = QByteArray("old rule\r\n").repeated(30);
-    QTest::newRow("existing file intact") << old << false;
-    QTest::newRow("no file before") << QByteArray() << false;
-    QTest::newRow("file with a second link, old bytes put back") << old << true;
-    QTest::newRow("shorter file with a second link, cut back")
-        << QByteArray("old rule\r\n").repeated(3) << true;
+    const QByteArray shorter = QByteArray("old rule\r\n").repeated(3);
+    QTest::newRow("existing file intact") << old << false << 100;
+    QTest::newRow("no file before") << QByteArray() << false << 100;
+    QTest::newRow("shorter file, limit at its length") << shorter << false << int(shorter.size());
+    QTest::newRow("file with a second link, limit inside the new content") << old << true << 100;
+    QTest::newRow("shorter file with a second link, limit at its length")
+        << shorter << true << int(shorter.size());
+    QTest::newRow("shorter file with a second link, limit inside the new content")
+        << shorter << true << 100;
 }
 
-// The write fails after the file was created: a file-size limit of 100 bytes, with the
-// limit's signal ignored, makes the write of the 246 bytes fail with EFBIG. A file with a
-// second link is written in place, so its first 100 bytes are overwritten before the
-// failure and must be put back.
+// The write fails after the file was created: a file-size limit below the 246 bytes of the
+// file. The program itself must survive the limit's signal (SIGXFSZ, which ends a process
+// that does not ignore it): the child leaves it as a program starts, and only checks that
+// the save restores it afterwards. The limit cuts either inside the new content or exactly
+// at the old file's length. A file with a second link is written in place, behind a copy
+// of its old content that goes again once the old bytes are back.
 void TestSave::writeFailureKeepsFile() {
     QFETCH(QByteArray, existing);
     QFETCH(bool, linked);
+    QFETCH(int, limit);
 
     if (InChild()) {
         const QString path = qEnvironmentVariable("TST_SAVE_TARGET");
         Modals none({});
         Click("Button1", none);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-        limit.rlim_cur = 100;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        struct sigaction before {};
+        QCOMPARE(sigaction(SIGXFSZ, nullptr, &before), 0);
+        QVERIFY2(before.sa_handler == SIG_DFL, "the child must start with SIGXFSZ's default");
+        rlimit fileSize{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &fileSize), 0);
+        fileSize.rlim_cur = rlim_t(limit);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &fileSize), 0);
 
         Modals modals({TypeFileName(path), PressOk()});
         Click("Button6", modals);
@@ -410,6 +420,9 @@ void TestSave::writeFailureKeepsFile() {
                  QStringLiteral("Stream write error: %1.").arg(SystemText(EFBIG)));
         QCOMPARE(modals.seen[1].title, QStringLiteral("Ondravik"));
         QCOMPARE(modals.seen[1].icon, QMessageBox::Critical);
+        struct sigaction after {};
+        QCOMPARE(sigaction(SIGXFSZ, nullptr, &after), 0);
+        QVERIFY2(after.sa_handler == SIG_DFL, "the save left SIGXFSZ ignored");
         return;
     }
 
@@ -422,25 +435,39 @@ void TestSave::writeFailureKeepsFile() {
                  0);
     const QStringList before = Tree(dir_->path());
     struct stat old {};
-    if (linked)
+    if (!existing.isEmpty())
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &old), 0);
 
+    // The child's temporary folder is watched too: an in-place save may put its copy there.
+    const QString temp = Path(QStringLiteral("tmp"));
+    const QString runtime = Path(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("TST_SAVE_TARGET"), path);
+    env.insert(QStringLiteral("TMPDIR"), temp);
     const ChildRun run = RunChild(
         QStringLiteral("writeFailureKeepsFile:%1").arg(QLatin1String(QTest::currentDataTag())),
         env);
-
-    QCOMPARE(Tree(dir_->path()), before); // no cut-off file, no temporary file left
-    if (!existing.isEmpty())
+    // No cut-off file, no temporary file, no copy of the old content left anywhere.
+    QStringList after = before;
+    after << QStringLiteral("tmp") << QStringLiteral("runtime");
+    after.sort();
+    QCOMPARE(Tree(dir_->path()).join(QLatin1Char(' ')), after.join(QLatin1Char(' ')));
+    if (!existing.isEmpty()) {
         QCOMPARE(ReadFile(path), existing);
-    if (linked) {
-        QCOMPARE(ReadFile(link), existing);
         struct stat now {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &now), 0);
-        QCOMPARE(now.st_ino, old.st_ino);
-        QCOMPARE(now.st_nlink, nlink_t(2));
+        QCOMPARE(now.st_nlink, nlink_t(linked ? 2 : 1));
+        if (linked) {
+            QCOMPARE(now.st_ino, old.st_ino);
+            QCOMPARE(ReadFile(link), existing);
+        }
     }
+    // The program survived the limit and showed the error.
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("PASS   : TestSave::writeFailureKeepsFile(")),
              qPrintable(run.output));

@@ -9,7 +9,8 @@
 // not write, and anything that is not a regular file, is refused with the system's cause.
 // On a full disk (a small tmpfs this test mounts and fills) the save fails with "No space
 // left on device" and the file keeps its old bytes and all of the above. Either way no
-// other name appears in the folder.
+// other name appears in the folder, nor in the temporary folder (where a file in a
+// read-only folder has the copy of its old content while it is written in place).
 //
 // The save is the real window's Save through the real file dialog, run in a child process
 // started as the saving user (setpriv), from a copy of this binary that user can reach.
@@ -409,7 +410,14 @@ void TestSaveIdentity::saveOver() {
         expected = QStringLiteral("Stream write error: %1.")
                        .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)));
 
+    // The child's temporary folder, where an in-place save keeps its copy of the old content
+    // when the file's own folder takes no new file: it must be gone again afterwards.
+    QTemporaryDir temp(reachable_->path() + QStringLiteral("/tmp-XXXXXX"));
+    QVERIFY(temp.isValid());
+    QVERIFY(::chmod(Name(temp.path()).constData(), 01777) == 0);
+
     QProcessEnvironment env = childEnvironment_;
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
     env.insert(QStringLiteral("TST_SAVE_TARGET"), saved);
     env.insert(QStringLiteral("TST_SAVE_EXPECT"), expected);
     QStringList wrapper;
@@ -433,6 +441,10 @@ void TestSaveIdentity::saveOver() {
         after.sort();
     }
     QCOMPARE(Tree(root), after);
+    // Qt's own runtime folder aside (the child has no XDG_RUNTIME_DIR), nothing stays there.
+    const QStringList leftInTemp =
+        Tree(temp.path()).filter(QRegularExpression(QStringLiteral("^(?!runtime-)")));
+    QCOMPARE(leftInTemp, QStringList());
     if (!link.isEmpty())
         QCOMPARE(LinkText(saved), link);
 

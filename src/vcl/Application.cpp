@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
@@ -67,9 +68,12 @@ void KeepModalWindowInFront(QWindow* focused) {
         });
 }
 
+// Qt keeps the argument vector for the application's lifetime.
 int argc = 1;
 char programName[] = "ondravik";
-char* argv[] = {programName, nullptr};
+char platformOption[] = "-platform";
+QByteArray platformName;
+char* argv[] = {programName, nullptr, nullptr, nullptr};
 
 } // namespace
 
@@ -112,9 +116,16 @@ void TApplication::Terminate() {
 void TApplication::Initialize() {
     StoreNoSettings();
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    // The program takes no notice of its command line, so Qt gets none either.
-    if (!QCoreApplication::instance())
+    // The program takes no notice of its command line, so Qt gets none either: only the
+    // platform the program chooses itself.
+    if (!QCoreApplication::instance()) {
+        platformName = PlatformFor(QProcessEnvironment::systemEnvironment()).toLatin1();
+        if (!platformName.isEmpty()) {
+            argv[argc++] = platformOption;
+            argv[argc++] = platformName.data();
+        }
         qtApplication_ = std::make_unique<GuardedApplication>(argc, argv);
+    }
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, KeepModalWindowInFront);
 
     // Qt's own texts (the colour and file dialogs, the standard buttons, the context menus)
@@ -132,6 +143,31 @@ void TApplication::Initialize() {
                               QStringLiteral("Noto Serif CJK SC")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
+}
+
+// Qt 6.4 runs on Wayland wherever the session is a Wayland one. Under GNOME Shell that
+// costs what a user sees most: mutter draws no title bar for Wayland clients, and Qt's
+// fallback bar offers minimise and maximise whatever the window allows (the fixed window
+// maximises, a box minimises and leaves the window it blocks unreachable); mutter is not
+// told a box is modal, so the box is placed anywhere and the window it blocks is not
+// dimmed; and Qt cannot tell a screen reader where its controls lie on the screen. Through
+// Xwayland the same session gives the desktop's own title bar (only a close button on a
+// window that cannot be resized), boxes attached over the window they block, the clipboard
+// shared with Wayland programs, the bell as the desktop's alert, and screen positions. So
+// there the program asks for X11, with Wayland as the fallback should Xwayland be missing.
+// A platform the user names in QT_QPA_PLATFORM always wins.
+QString PlatformFor(const QProcessEnvironment& environment) {
+    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+        return {};
+    if (environment.value(QStringLiteral("XDG_SESSION_TYPE")) != QLatin1String("wayland") ||
+        environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return {};
+    const auto desktops = environment.value(QStringLiteral("XDG_CURRENT_DESKTOP"))
+                              .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& desktop : desktops)
+        if (desktop.compare(QLatin1String("GNOME"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("xcb;wayland");
+    return {};
 }
 
 // The title captions the error display only. It is not Qt's application display name:

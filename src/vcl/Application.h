@@ -12,6 +12,7 @@
 
 class Exception;
 class QApplication;
+class QProcessEnvironment;
 
 // Flags of MessageBox.
 constexpr int MB_OK = 0x00;
@@ -78,6 +79,10 @@ private:
 };
 
 extern TApplication* const Application;
+
+// The Qt platform plugins the program asks for in this environment, in Qt's "-platform"
+// form (first choice first); empty to leave the choice to Qt.
+QString PlatformFor(const QProcessEnvironment& environment);
 
 // The text the error display shows for an error message.
 QString ErrorDisplayText(const QString& message);

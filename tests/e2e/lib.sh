@@ -5,11 +5,12 @@
 #   xfwm4    the same with Xfce's window manager xfwm4
 #   sway     native Wayland in a headless sway compositor
 #   kwin     native Wayland in a headless KWin (KDE Plasma's compositor)
+#   gnome    a headless GNOME Shell (Wayland, with Xwayland for the program)
 # Each test_*.sh names the sessions it runs in on a line "# Sessions: ..." of its opening
 # comment; the tests are registered only there.
-# This file holds what every session shares; session_x11.sh, session_sway.sh and
-# session_kwin.sh start the session and hold the functions that drive and read it (same
-# names and meaning on each):
+# This file holds what every session shares; session_x11.sh, session_sway.sh,
+# session_kwin.sh and session_gnome.sh start the session and hold the functions that drive
+# and read it (same names and meaning on each):
 #   e2e_start [VAR=value ...]  the session and the program; the main window shown and focused
 #   e2e_wait_window TITLE      waits for a shown window with exactly that title; its handle
 #   e2e_window_shown TITLE     whether such a window is shown now
@@ -298,5 +299,6 @@ case "$E2E_SESSION" in
 bare | openbox | xfwm4) source "$E2E_DIR/session_x11.sh" ;;
 sway) source "$E2E_DIR/session_sway.sh" ;;
 kwin) source "$E2E_DIR/session_kwin.sh" ;;
+gnome) source "$E2E_DIR/session_gnome.sh" ;;
 *) e2e_fail "unknown session '$E2E_SESSION'" ;;
 esac

@@ -3,7 +3,7 @@
 # X the display's bell rings (the X server counts its Bell requests); under Wayland, which
 # has no bell, the sound theme's bell is played through the sound server, and the test's
 # own PulseAudio server counts the streams and records them from its null sink.
-# Sessions: bare openbox sway
+# Sessions: bare openbox sway gnome
 source "$(dirname "$0")/lib.sh"
 e2e_start
 

@@ -6,7 +6,7 @@
 # up leaving the program running with the box answering; and Copy read by another client
 # of the desktop giving the exact 13 lines. Written against the session's window-manager
 # primitives only, so it runs in every session that has a window manager.
-# Sessions: openbox xfwm4 kwin
+# Sessions: openbox xfwm4 kwin gnome
 source "$(dirname "$0")/lib.sh"
 [ "$E2E_SESSION" = bare ] && e2e_skip "no window manager: nothing maximises, stacks or activates"
 e2e_start

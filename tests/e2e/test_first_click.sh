@@ -5,7 +5,7 @@
 # the click put it. Each case starts the program anew in the same session; the window is
 # not activated by the test (on a bare X server, where nothing activates a window, the
 # test gives it the focus first).
-# Sessions: bare openbox sway xfwm4 kwin
+# Sessions: bare openbox sway xfwm4 kwin gnome
 source "$(dirname "$0")/lib.sh"
 export E2E_ACTIVATE=click
 

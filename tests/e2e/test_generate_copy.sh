@@ -1,7 +1,7 @@
 # Generate then Copy in the real program: the clipboard holds the 13 lines of the
 # CSS block, each ended by CR LF, byte for byte. Then the close box ends the program with
 # status 0.
-# Sessions: bare openbox sway
+# Sessions: bare openbox sway gnome
 source "$(dirname "$0")/lib.sh"
 e2e_start
 

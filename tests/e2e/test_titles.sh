@@ -1,7 +1,7 @@
 # Every window of the program carries, as the desktop shows it (_NET_WM_NAME under X11, the
 # toplevel's title under Wayland), exactly its own caption: no program name is appended.
 # Each window is opened with the control a user would use and dismissed again.
-# Sessions: bare openbox sway xfwm4 kwin
+# Sessions: bare openbox sway xfwm4 kwin gnome
 source "$(dirname "$0")/lib.sh"
 e2e_start
 

@@ -36,6 +36,8 @@
  *                          "BELLS MARKS", the bells and, apart, the marker bells
  *   e2e-x11 mark           rings a marker bell: once the counter has counted it, every
  *                          bell requested before it has been counted too
+ *   e2e-x11 quiet-mark     the same mark without a bell (a property of the root changed),
+ *                          where a desktop would sound the marker bell too
  *
  * Window ids are printed as 0x... hexadecimal and read in any base strtoul accepts.
  */
@@ -287,6 +289,7 @@ static int bells(const char* file) {
     if (!XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor))
         return 1;
     XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     XSync(display, False);
     char temporary[4096];
     snprintf(temporary, sizeof temporary, "%s.new", file);
@@ -299,10 +302,14 @@ static int bells(const char* file) {
         fclose(out);
         rename(temporary, file);
         XEvent e;
-        do
+        for (;;) {
             XNextEvent(display, &e);
-        while (e.type != event_base || ((XkbAnyEvent*)&e)->xkb_type != XkbBellNotify);
-        if (((XkbBellNotifyEvent*)&e)->name == marker)
+            if (e.type == PropertyNotify && e.xproperty.atom == marker)
+                break;
+            if (e.type == event_base && ((XkbAnyEvent*)&e)->xkb_type == XkbBellNotify)
+                break;
+        }
+        if (e.type == PropertyNotify || ((XkbBellNotifyEvent*)&e)->name == marker)
             ++marks;
         else
             ++count;
@@ -519,6 +526,11 @@ int main(int argc, char** argv) {
         status = bells(argv[2]);
     } else if (!strcmp(command, "focus") && argc == 2) {
         print_focus();
+    } else if (!strcmp(command, "quiet-mark") && argc == 2) {
+        const unsigned char none = 0;
+        XChangeProperty(display, root, atom("E2E_MARKER_BELL"), XA_CARDINAL, 8, PropModeReplace,
+                        &none, 1);
+        XSync(display, False);
     } else if (!strcmp(command, "mark") && argc == 2) {
         int opcode, event_base, error_base, major = XkbMajorVersion, minor = XkbMinorVersion;
         status = !XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor) ||
