@@ -174,5 +174,8 @@ TABLE
 # One long line in the output area: its own table.
 "$root/bench/longline.sh"
 
+# Megabyte pastes, then Copy and Save: their own table.
+"$root/bench/paste.sh"
+
 # Memory over repeated actions: its own table.
 "$root/bench/memory.sh"

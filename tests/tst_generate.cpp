@@ -373,6 +373,13 @@ void TestGenerate::longRunWrapsAnywhere_data() {
         << QString(4095, QLatin1Char('a')) << false;
     QTest::newRow("a run of 5000") << run << true;
     QTest::newRow("a run of 5000 among lines") << "x\n" + run + " y\nz" << true;
+    // Characters that give no line-break opportunity join a run as letters do.
+    for (const char16_t glue : {u'\u00A0', u'\u202F', u'\u2007', u'\u2060', u'\u2011'})
+        QTest::addRow("a run of 5600 joined by U+%04X", unsigned(glue))
+            << (QString("1234567") + QChar(glue)).repeated(700) << true;
+    QTest::newRow("5000 ideographs, each a break") << QString(5000, QChar(0x6EDA)) << false;
+    QTest::newRow("short words after no-break spaces")
+        << (QString("ab") + QChar(0x00A0) + "cd ").repeated(2000) << false;
 }
 
 // Lines wrap at word boundaries, except while a very long run without a break stands in
@@ -386,7 +393,8 @@ void TestGenerate::longRunWrapsAnywhere() {
     QGuiApplication::clipboard()->setText(pasted);
     memo->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(memo->toPlainText(), pasted);
+    // toPlainText gives a no-break space as a space.
+    QCOMPARE(memo->toPlainText(), QString(pasted).replace(QChar(0x00A0), u' '));
     QCOMPARE(memo->wordWrapMode(),
              anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 

@@ -1,14 +1,40 @@
 #include "vcl/Edit.h"
 
 #include "vcl/Button.h"
+#include "vcl/Clipbrd.h"
 #include "vcl/Strings.h"
 
+#include <QAction>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QValidator>
+
+namespace {
+
+// Whatever sets a text with a line break (an assistive technology, QLineEdit::insert) keeps
+// the text before the break; the field never shows a break as a blank inside a code.
+class TSingleLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override {
+        const QString line = FirstLine(input);
+        if (line.size() != input.size()) {
+            input = line;
+            position = qMin(position, int(line.size()));
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new TSingleLine(this));
     connect(this, &QLineEdit::textChanged, this, [this] { emit OnChange(this); });
 }
 
@@ -82,15 +108,17 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     }
     const QByteArray codes = TypedCodes(event);
     if (codes.isEmpty()) {
-        QLineEdit::keyPressEvent(event);
+        TakeKey(event);
         return;
     }
     if (PressKeys(codes))
-        QLineEdit::keyPressEvent(event);
+        TakeKey(event);
     emit OnKeyDone(this);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (CutToFirstLine(event))
+        return;
     const QString committed = event->commitString();
     if (committed.isEmpty()) {
         QLineEdit::inputMethodEvent(event);
@@ -137,4 +165,121 @@ void TEdit::focusInEvent(QFocusEvent* event) {
         break;
     }
     selectOnFocus_ = false;
+}
+
+// --- Pastes and drops: one line, one question to the clipboard's owner ----------------
+
+QString FirstLine(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029)
+            return text.left(i);
+    }
+    return text;
+}
+
+// An input method's text with a line break: the same event again with its first line only.
+bool TEdit::CutToFirstLine(QInputMethodEvent* event) {
+    const QString line = FirstLine(event->commitString());
+    if (line.size() == event->commitString().size())
+        return false;
+    QInputMethodEvent firstLine(event->preeditString(), event->attributes());
+    firstLine.setCommitString(line, event->replacementStart(), event->replacementLength());
+    inputMethodEvent(&firstLine);
+    return true;
+}
+
+void TEdit::TakeKey(QKeyEvent* event) {
+    if (!event->matches(QKeySequence::Paste)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Ctrl+Shift+Insert pastes the selection where there is one, as in QLineEdit.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                           event->key() == Qt::Key_Insert &&
+                           event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    PasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection at the place its press put the caret.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        PasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    // Qt's own menu, whose Paste goes the same way as the keys'.
+    // Qt 6.4 names none of the menu's actions: Paste is found by its (translated) text.
+    QMenu* menu = createStandardContextMenu();
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
+            continue;
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+    const QString text = TextToPaste(event->mimeData());
+    const QString line = FirstLine(text);
+    if (line.size() == text.size()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    if (line.isEmpty()) {
+        event->ignore(); // nothing before the first break: nothing to drop
+        return;
+    }
+    QMimeData firstLine;
+    firstLine.setText(line);
+    QDropEvent drop(event->position(), event->possibleActions(), &firstLine, event->buttons(),
+                    event->modifiers());
+    drop.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
+}
+
+void TEdit::PasteFrom(QClipboard::Mode mode) {
+    if (isReadOnly())
+        return;
+    // Unlike QLineEdit, a paste that brings no text (an empty clipboard, a picture, an owner
+    // that does not answer) leaves a selection in place.
+    const QString text = TextToPaste(mode);
+    const QString line = FirstLine(text);
+    if (!text.isEmpty() && (!line.isEmpty() || hasSelectedText()))
+        InsertPasted(line);
+}
+
+// Inserts over the selection, cut to the free room, as one undo step of its own: what
+// QLineEdit's paste does. QLineEdit starts a new undo step only when the caret moves, so
+// the caret steps aside and back before and after the insertion.
+void TEdit::InsertPasted(const QString& text) {
+    SeparateUndoStep();
+    insert(text);
+    SeparateUndoStep();
+}
+
+void TEdit::SeparateUndoStep() {
+    const int length = int(text().size());
+    if (length == 0)
+        return; // an empty field: no typing before can be merged with what comes
+    const int caret = cursorPosition();
+    const int start = selectionStart();
+    const int selected = int(selectedText().size());
+    setCursorPosition(caret > 0 ? caret - 1 : 1);
+    if (selected == 0)
+        setCursorPosition(caret);
+    else if (caret == start)
+        setSelection(start + selected, -selected);
+    else
+        setSelection(start, selected);
 }

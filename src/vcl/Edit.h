@@ -12,9 +12,14 @@
 //   program (SetFocus, the window's first focus) selects the whole text. Focus that comes
 //   back after a menu, a dialog or another window was in front (or from a click) keeps the
 //   caret and selection the field had.
+// - The field holds one line. A paste (keys, the context menu, the middle button), a drop
+//   or an input method's text brings only its first line, as one undo step like any other
+//   paste; whatever else sets a text with a line break keeps what comes before the break.
+//   A paste asks the clipboard's owner at most once (see TextToPaste).
 
 #include "vcl/Events.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 class TEdit : public QLineEdit {
@@ -42,6 +47,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -49,7 +57,18 @@ private:
 
     // Runs OnKeyPress for each code; false when a handler cleared one (the key is dropped).
     bool PressKeys(const QByteArray& codes);
+
+    // Hands a key the filter let through to QLineEdit, pastes included.
+    void TakeKey(QKeyEvent* event);
+    bool CutToFirstLine(QInputMethodEvent* event);
+    void PasteFrom(QClipboard::Mode mode);
+    void InsertPasted(const QString& text);
+    void SeparateUndoStep();
 };
+
+// The text up to its first line break (LF, CR, U+2028 or U+2029), the whole text if it
+// has none.
+QString FirstLine(const QString& text);
 
 // The single-byte codes a key event types, empty for keys that type nothing.
 QByteArray TypedCodes(const QKeyEvent* event);

@@ -1,5 +1,6 @@
 #include "vcl/Memo.h"
 
+#include "vcl/Clipbrd.h"
 #include "vcl/Menus.h"
 
 #include <QClipboard>
@@ -9,7 +10,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,14 +107,43 @@ void TMemo::CheckLongRuns(int position, int removed, int added) {
 }
 
 bool TMemo::HasLongRun(const QTextBlock& block) {
-    if (block.length() <= LongRun)
+    return block.length() > LongRun && HasLongRun(block.text());
+}
+
+// A run ends where the line may break as Qt wraps it (Unicode's line-breaking rules): a
+// no-break space (U+00A0, U+202F, U+2007), a word joiner or a no-break hyphen joins what
+// stands on either side, as text in quotes or before punctuation does.
+bool TMemo::HasLongRun(QStringView line) {
+    if (line.size() <= LongRun)
         return false;
-    const QString text = block.text();
-    int run = 0;
-    for (const QChar c : text) {
-        run = c.isSpace() ? 0 : run + 1;
-        if (run > LongRun)
+    // Letters and digits never break among themselves: a long run of them is found without
+    // the full rules, which a key typed into a megabyte line would otherwise pay for.
+    qsizetype alnum = 0;
+    for (const QChar c : line) {
+        alnum = c.unicode() < 0x80 && c.isLetterOrNumber() ? alnum + 1 : 0;
+        if (alnum > LongRun)
             return true;
+    }
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+    qsizetype runStart = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
+        if (at - runStart > LongRun)
+            return true;
+        runStart = at;
+    }
+    return false;
+}
+
+// Whether a text about to be inserted holds a long run within one of its lines.
+bool TMemo::HasLongLine(QStringView text) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text.at(i).unicode() : u'\n';
+        if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+            if (HasLongRun(text.mid(start, i - start)))
+                return true;
+            start = i + 1;
+        }
     }
     return false;
 }
@@ -121,7 +154,26 @@ TMemo::~TMemo() = default;
 // fragment's plain text would turn no-break spaces into spaces and line separators
 // (U+2028) into line breaks; the clipboard gets exactly what the area shows.
 static QString SelectedText(const QPlainTextEdit& edit, const QString& lineEnd) {
-    return edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, lineEnd);
+    const QTextCursor cursor = edit.textCursor();
+    const QTextDocument& document = *edit.document();
+    // The whole text (Copy selects it all) comes in one piece from the document's raw text,
+    // the same characters: selectedText() gathers it fragment by fragment, ten times slower.
+    const bool whole =
+        cursor.selectionStart() == 0 && cursor.selectionEnd() == document.characterCount() - 1;
+    QString text = whole ? document.toRawText() : cursor.selectedText();
+    if (lineEnd.size() == 1)
+        return text.replace(QChar::ParagraphSeparator, lineEnd.front());
+    // One pass into a string of the final size: replace() would grow it line by line.
+    const qsizetype breaks = text.count(QChar::ParagraphSeparator);
+    QString ended(text.size() + breaks * (lineEnd.size() - 1), Qt::Uninitialized);
+    QChar* to = ended.data();
+    for (const QChar c : std::as_const(text)) {
+        if (c == QChar::ParagraphSeparator)
+            to = std::copy(lineEnd.cbegin(), lineEnd.cend(), to);
+        else
+            *to++ = c;
+    }
+    return ended;
 }
 
 void TMemo::CopyToClipboard() {
@@ -168,17 +220,28 @@ bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
 
 // Pastes (Ctrl+V, Shift+Insert, the middle button's selection) and drops arrive here.
 // Qt 6.4's own insertion crashes on a source that offers no format at all, which is what
-// an empty X clipboard or an owner that stopped answering gives. Every question put to an
-// owner that does not answer waits for the platform's time-out, and an empty answer is not
-// remembered: so the formats are asked for once, and a source without any ends the paste
-// after at most one time-out. Only a non-empty text goes on to Qt's insertion.
+// an empty X clipboard or an owner that stopped answering gives; TextToPaste asks such an
+// owner once. Only a non-empty text goes on to Qt's insertion.
 void TMemo::insertFromMimeData(const QMimeData* source) {
-    if (!source || source->formats().isEmpty())
-        return;
-    const QString text = source->text();
+    const QString text = TextToPaste(source);
     if (text.isEmpty())
         return;
+    InsertPasted(text);
+}
+
+// A paste of this many characters takes about half a second or more to lay out; the busy
+// cursor shows while it runs. (Qt's X11 plugin sends the cursor to the display at once.)
+// A paste that brings a long run switches to wrapping anywhere before it goes in: switched
+// while the text goes in, Qt would lay the text out twice.
+void TMemo::InsertPasted(const QString& text) {
+    const bool busy = text.size() >= BusyPaste;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (wordWrapMode() != QTextOption::WrapAnywhere && HasLongLine(text))
+        setWordWrapMode(QTextOption::WrapAnywhere);
     QMimeData plain;
     plain.setText(text);
     QPlainTextEdit::insertFromMimeData(&plain);
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
 }

@@ -45,6 +45,12 @@ private:
     static constexpr int LongRun = 4096;
     void CheckLongRuns(int position, int removed, int added);
     static bool HasLongRun(const QTextBlock& block);
+    static bool HasLongRun(QStringView line);
+    static bool HasLongLine(QStringView text);
+
+    // A paste of at least this many characters shows the busy cursor while it runs.
+    static constexpr int BusyPaste = 256 * 1024;
+    void InsertPasted(const QString& text);
 
     std::unique_ptr<TStrings> lines_;
     QPointer<TPopupMenu> popupMenu_;
