@@ -21,13 +21,18 @@ packages=(
     # the save tests build an ext4 image for inode flags (mkfs.ext4, chattr, lsattr) and
     # give a file an access list (setfacl, getfacl)
     e2fsprogs acl
-    # a real X window manager for the end-to-end tests' openbox session
-    openbox
+    # real X window managers for the end-to-end tests' openbox and xfwm4 sessions (xfwm4
+    # reads its settings through xfconf, a dependency)
+    openbox xfwm4
     # the end-to-end tests' X helper program is built against Xlib
     libx11-dev
     # the Wayland session: headless sway, Qt's Wayland plugin, pictures, keys, clipboard,
     # the tree read with jq, the virtual pointer built with libwayland and its scanner
     sway qt6-wayland grim wtype wl-clipboard jq libwayland-dev libwayland-bin
+    # the KWin session: headless KWin with its Breeze title bars, the fake-input protocol's
+    # description for our input client, and kbuildsycoca5 for the desktop entry that lets
+    # the picture tool ask KWin for screenshots (D-Bus calls with gdbus, from libglib2.0-bin)
+    kwin-wayland kwin-style-breeze plasma-wayland-protocols libkf5service-bin libglib2.0-bin
     # the GNOME session: a headless GNOME Shell with Xwayland, driven from Debian's python3
     # with GObject introspection (D-Bus) and libxkbcommon (key names)
     gnome-shell mutter xwayland python3-gi libxkbcommon0

@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
@@ -108,6 +109,8 @@ private slots:
     void startupCodes_data();
     void startupCodes();
     void startupFocus();
+    void firstClickBeforeActivation_data();
+    void firstClickBeforeActivation();
     void windowIcon();
     void errorDisplay_data();
     void errorDisplay();
@@ -358,6 +361,37 @@ void TestWindow::startupFocus() {
 
     QTest::keyClick(face, Qt::Key_5);
     QCOMPARE(face->text(), QStringLiteral("5"));
+}
+
+// A desktop may deliver the click that activates a new window before the activation
+// itself: the click still decides where the focus goes, and a field keeps the caret the
+// click put at the end of its text instead of being selected by the first focus.
+void TestWindow::firstClickBeforeActivation_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("output area") << "Memo1";
+    QTest::newRow("another field") << "EditArrow";
+    QTest::newRow("the first field") << "EditFace";
+}
+
+void TestWindow::firstClickBeforeActivation() {
+    QFETCH(QString, control);
+    TForm1 form;
+    form.DoCreate();
+    form.Show(); // the platform's activation is still queued
+    if (form.isActiveWindow())
+        QSKIP("this platform activates a window as it is shown");
+    auto* target = form.findChild<QWidget*>(control);
+    QVERIFY(target);
+    const QPoint point(target->width() - 4, target->height() / 2);
+    // Delivered as the platform's own input, ahead of the queued activation.
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+    QVERIFY(!form.isActiveWindow());
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (auto* edit = qobject_cast<TEdit*>(target)) {
+        QVERIFY(!edit->hasSelectedText());
+        QCOMPARE(edit->cursorPosition(), int(edit->text().size()));
+    }
 }
 
 // The icon main() gives the program's windows (the desktop's view of it is checked end to

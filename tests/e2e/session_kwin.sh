@@ -219,11 +219,16 @@ e2e_client_size() {
     echo "${w}x$h"
 }
 
+# KWin sends a picture with the next frame it paints, and paints only what changed: once
+# the request is out, the main window is marked for a repaint so that a frame comes.
 e2e_shot() {
-    local x y w h
+    local x y w h shooter
     read -r x y w h <<<"$(e2e_window_rect "$E2E_WID")"
-    e2e_kwin_dbus "$E2E_TOOLS/kwin_shot" "$x" "$y" "$w" "$h" "$1" ||
-        e2e_fail "no picture from KWin"
+    e2e_kwin_dbus "$E2E_TOOLS/kwin_shot" "$x" "$y" "$w" "$h" "$1" &
+    shooter=$!
+    # (setting the opacity repaints the window; it is set back before the frame is painted)
+    e2e_kwin_script "var c = byId('$E2E_WID'); if (c) { c.opacity = 0.99; c.opacity = 1; }" >/dev/null
+    wait "$shooter" || e2e_fail "no picture from KWin"
 }
 
 # The main window may have been moved (a drag of its title bar): its place is asked anew.

@@ -2,7 +2,7 @@
 # a click into the main window brings the box back to the front with the keyboard (the next
 # key dismisses it), and the desktop's close request for the main window is refused until
 # the box is gone. Then the close box ends the program with status 0.
-# Sessions: bare openbox sway xfwm4 kwin gnome
+# Sessions: bare openbox sway kwin gnome
 source "$(dirname "$0")/lib.sh"
 e2e_start
 

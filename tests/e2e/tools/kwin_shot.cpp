@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -42,10 +43,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kwin_shot: %s\n", qPrintable(reply.error().message()));
         return 1;
     }
-    // KWin writes the picture once it has answered, and closes its end when done.
+    // KWin writes the picture once it has answered and has painted a frame, and closes its
+    // end when done.
     QByteArray data;
     char buffer[65536];
     for (;;) {
+        // KWin sends the picture with its next frame: 10 s without a byte is an error.
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        if (poll(&readable, 1, 10000) == 0) {
+            std::fprintf(stderr, "kwin_shot: the picture did not arrive within 10 s\n");
+            return 1;
+        }
         const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
         if (n > 0)
             data.append(buffer, n);
