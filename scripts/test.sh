@@ -40,9 +40,11 @@ suite() {
 
 # Leaks are errors, undefined behaviour halts at once, and only the leaks listed (with
 # their reasons) in cmake/lsan.supp are let through. The end-to-end tests run here on bare
-# X11 and on Wayland: under openbox the program runs the same code as on the bare server
-# (the window manager's part is checked in the first pass, and the accessibility tests
-# run it under openbox here too), and leaving it out keeps the whole run short.
+# X11 and on Wayland (sway): under openbox, xfwm4 and KWin the program runs the same X11
+# or Wayland code (the window managers' part is checked in the first pass, and the
+# accessibility tests run it under openbox here too; GNOME is not even registered in this
+# build), and Orca hears what the accessibility tests read there; leaving them out keeps
+# the whole run short.
 sanitized_suite() {
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         -DONDRAVIK_SANITIZE=ON -DONDRAVIK_BENCH=OFF >/dev/null &&
@@ -50,7 +52,7 @@ sanitized_suite() {
         ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
             LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp \
-            ctest --test-dir build/asan --output-on-failure -j3 -E '^e2e_openbox_' \
+            ctest --test-dir build/asan --output-on-failure -j3 -E '^e2e_(openbox|xfwm4|kwin)_|^orca$' \
                 --output-junit junit.xml
 }
 

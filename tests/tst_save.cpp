@@ -351,6 +351,10 @@ void TestSave::cannotCreateFile() {
     QFETCH(int, error);
     WriteFile(Path(QStringLiteral("plain")), "a regular file, not a folder\n");
     const QStringList before = Tree(dir_->path());
+    // Counted once Generate has run: its first run adds the window's one notification
+    // for screen readers, which stays.
+    Modals generated({});
+    Click("Button1", generated);
     const int controls = form_->findChildren<QWidget*>().size();
     const QString path = Path(name);
 
