@@ -325,7 +325,8 @@ e2e_keys() { e2e_gnome keys "$@" >/dev/null; }
 e2e_type() { e2e_gnome type "$1" >/dev/null; }
 
 # Another X client of the desktop reads the clipboard the program owns.
-e2e_clipboard() { xclip -selection clipboard -o; }
+# Bounded: a clipboard owner that stopped answering would hold xclip for ever.
+e2e_clipboard() { timeout 3 xclip -selection clipboard -o; }
 
 # The desktop's close request for the main window, as the window menu and the task
 # switcher send it (mutter handles it as its close button). A click on the button itself

@@ -274,7 +274,8 @@ e2e_type() {
 }
 
 # Read through the data-control extension: it needs no window and no focus.
-e2e_clipboard() { wl-paste --no-newline -t text/plain; }
+# Bounded: a clipboard owner that stopped answering would hold the reader for ever.
+e2e_clipboard() { timeout 3 wl-paste --no-newline -t text/plain; }
 
 # What the close button of the title bar does: KWin asks the window to close.
 e2e_close_box() { e2e_close_window "$E2E_WID"; }

@@ -265,7 +265,8 @@ e2e_keys() {
 e2e_type() { wtype -d 20 -- "$1" || e2e_fail "wtype failed on $1"; }
 
 # Read through the data-control extension: it needs no window and no focus.
-e2e_clipboard() { wl-paste --no-newline -t text/plain; }
+# Bounded: a clipboard owner that stopped answering would hold the reader for ever.
+e2e_clipboard() { timeout 3 wl-paste --no-newline -t text/plain; }
 
 # Alerts the program sounded since the start: the playback streams the sound server got.
 # Streams open a moment after the request, so the count is read once it holds still.

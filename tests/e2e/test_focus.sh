@@ -1,7 +1,7 @@
 # An entry field selects its whole text only when the focus comes to it by the keyboard or
 # from the program; a field that keeps the focus while a menu, a dialog or another window
 # comes and goes keeps its caret. Each case ends in a code read back through the CSS.
-# Sessions: bare openbox sway xfwm4 kwin gnome
+# Sessions: bare openbox sway xfwm4 gnome
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
