@@ -31,14 +31,30 @@ e2e_start_x() {
     [ "$E2E_SESSION" = bare ] || command -v "$E2E_SESSION" >/dev/null ||
         e2e_skip "$E2E_SESSION is not installed"
     e2e_fresh_home
-    Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$dfile" 2>"$E2E_TMP/xvfb.log" &
-    E2E_XVFB_PID=$!
-    for _ in $(seq 200); do
-        [ -s "$dfile" ] && break
-        sleep 0.02
+    # Xvfb announces the display it took before it locks it, and another server starting at
+    # the same moment (GNOME's Xwayland in a parallel test) may take the lock and end it: a
+    # start counts once that Xvfb still runs and answers on its display, else it is made
+    # again (three tries).
+    local attempt
+    for attempt in 1 2 3; do
+        : >"$dfile"
+        Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$dfile" 2>"$E2E_TMP/xvfb.log" &
+        E2E_XVFB_PID=$!
+        for _ in $(seq 250); do
+            [ -s "$dfile" ] && break
+            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+            sleep 0.02
+        done
+        if [ -s "$dfile" ]; then
+            export DISPLAY=":$(head -n1 "$dfile")"
+            timeout 10 xdpyinfo >/dev/null 2>&1 && kill -0 "$E2E_XVFB_PID" 2>/dev/null && break
+        fi
+        echo "Xvfb start $attempt failed: $(tail -n3 "$E2E_TMP/xvfb.log")" >&2
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+        E2E_XVFB_PID=""
+        [ "$attempt" -lt 3 ] || e2e_fail "Xvfb did not start on a display of its own in 3 tries"
     done
-    [ -s "$dfile" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$dfile")"
 
     "$E2E_X11" bells "$E2E_TMP/bells" &
     E2E_BELL_PID=$!
@@ -67,6 +83,7 @@ e2e_start_x() {
         "$E2E_X11" wm || e2e_fail "$E2E_SESSION did not start: $(cat "$E2E_TMP/wm.log")"
     fi
     _e2e_bells_counted() { [ -s "$E2E_TMP/bells" ]; }
+    kill -0 "$E2E_BELL_PID" 2>/dev/null || e2e_fail "the bell counter could not start on $DISPLAY"
     e2e_wait_until "$E2E_WAIT" "the bell counter to start" _e2e_bells_counted
 }
 
