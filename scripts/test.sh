@@ -31,11 +31,14 @@ pass() {
     fi
 }
 
+# Two tests at a time: the first pass starts whole desktops (GNOME Shell, KWin) beside the X
+# sessions, and with three at a time on a loaded 2-core machine openbox now and then did not
+# show the program's window within 20 s.
 suite() {
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         >/dev/null &&
         cmake --build build/test &&
-        ctest --test-dir build/test --output-on-failure -j3 --output-junit junit.xml
+        ctest --test-dir build/test --output-on-failure -j2 --output-junit junit.xml
 }
 
 # Leaks are errors, undefined behaviour halts at once, and only the leaks listed (with

@@ -230,7 +230,8 @@ e2e_run_program() {
     E2E_APP_PID=$!
     E2E_WID=$(e2e_wait_window Ondravik "$E2E_WAIT") ||
         e2e_fail "no window appeared (the program $(kill -0 "$E2E_APP_PID" 2>/dev/null &&
-            echo runs || echo ended)): $(cat "$E2E_TMP/app.log")"
+            echo runs || echo ended)): $(cat "$E2E_TMP/app.log")" \
+            "$(declare -F e2e_session_report >/dev/null && e2e_session_report)"
 }
 
 # Once the main window holds the keyboard focus and shows its picture, it takes input.

@@ -126,6 +126,14 @@ e2e_wait_window() {
 
 e2e_window_shown() { "$E2E_X11" find "$1" >/dev/null; }
 
+# What the display shows, for a failure's report: the window manager's state and the
+# top-level windows with their names and map states.
+e2e_session_report() {
+    echo "window manager: $([ -z "$E2E_WM_PID" ] && echo none ||
+        { kill -0 "$E2E_WM_PID" 2>/dev/null && echo runs || echo ended; }); windows:"
+    timeout 5 xwininfo -root -tree 2>&1 | grep -E '^ +0x' | grep -v '(has no name)' | head -n 12
+}
+
 e2e_title() { "$E2E_X11" title "$1"; }
 
 # Where a window's client area lies on the screen: "X Y WIDTH HEIGHT".
