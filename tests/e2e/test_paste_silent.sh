@@ -66,6 +66,9 @@ paste_then_probe() {
     e2e_keys Return
     e2e_wait_gone 关于
     e2e_wait_focus_window Ondravik
+    # The field that gets the focus back selects its text and so takes the X selection: the
+    # next silent owner must come after that, or the program would own it again.
+    e2e_barrier
     end_owners
 }
 # Under Wayland the limit is the one users are promised; under X11 one question costs
