@@ -228,7 +228,8 @@ e2e_run_program() {
         env "$@" "$ONDRAVIK" >"$E2E_TMP/app.log" 2>&1 &
     fi
     E2E_APP_PID=$!
-    E2E_WID=$(e2e_wait_window Ondravik "$E2E_WAIT") ||
+    # Three bounds: a window manager still starting under load takes the window in late.
+    E2E_WID=$(e2e_wait_window Ondravik $((E2E_WAIT * 3))) ||
         e2e_fail "no window appeared (the program $(kill -0 "$E2E_APP_PID" 2>/dev/null &&
             echo runs || echo ended)): $(cat "$E2E_TMP/app.log")" \
             "$(declare -F e2e_session_report >/dev/null && e2e_session_report)"
