@@ -6,57 +6,25 @@ set -euo pipefail
 : "${ONDRAVIK:?ONDRAVIK must name the ondravik binary}"
 check=${1:?name the check: tree or pixels}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/servers.sh"
 
 if [ "${A11Y_IN_SESSION:-}" != 1 ]; then
     tmp=$(mktemp -d /tmp/ondravik-a11y.XXXXXX)
-    xvfb="" wm=""
+    SERVERS_XVFB_PID="" SERVERS_WM_PID=""
     cleanup() {
-        [ -n "$wm" ] && kill "$wm" 2>/dev/null
-        [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+        [ -n "$SERVERS_WM_PID" ] && kill "$SERVERS_WM_PID" 2>/dev/null || true
+        [ -n "$SERVERS_XVFB_PID" ] && kill "$SERVERS_XVFB_PID" 2>/dev/null || true
         wait 2>/dev/null || true
         rm -rf "$tmp"
     }
     trap cleanup EXIT
-    # Starts Xvfb on a free display and openbox on it. On a heavily loaded machine openbox
-    # has now and then failed to open a display Xvfb had just announced; a failed start
-    # is reported and made again from scratch, up to three times.
-    start_x() {
-        : >"$tmp/display"
-        Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
-        xvfb=$!
-        for _ in $(seq 250); do
-            [ -s "$tmp/display" ] && break
-            sleep 0.02
-        done
-        [ -s "$tmp/display" ] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; return 1; }
-        export DISPLAY=":$(head -n1 "$tmp/display")"
-        # A window manager gives the focus back to the main window when a box or dialog
-        # closes, which is what a screen reader then announces. Its files go to a home of
-        # its own.
-        mkdir -p "$tmp/wm-home"
-        HOME=$tmp/wm-home XDG_CONFIG_HOME=$tmp/wm-home/.config XDG_CACHE_HOME=$tmp/wm-home/.cache \
-            DBUS_SESSION_BUS_ADDRESS=disabled: openbox >"$tmp/openbox.log" 2>&1 &
-        wm=$!
-        for _ in $(seq 250); do
-            wm_running && break
-            kill -0 "$wm" 2>/dev/null || break
-            sleep 0.02
-        done
-        wm_running || {
-            echo "openbox did not start on $DISPLAY: $(cat "$tmp/openbox.log" "$tmp/xvfb.log")" >&2
-            return 1
-        }
-    }
-    wm_running() {
-        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-    }
-    for attempt in 1 2 3; do
-        start_x && break
-        kill "$wm" "$xvfb" 2>/dev/null || true
-        wait 2>/dev/null || true
-        wm="" xvfb=""
-        [ "$attempt" -lt 3 ] || { echo "FAIL: no X session with openbox after 3 tries" >&2; exit 1; }
-    done
+    # A window manager gives the focus back to the main window when a box or dialog
+    # closes, which is what a screen reader then announces. Its files go to a home of its
+    # own.
+    E2E_X11=${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}/e2e-x11
+    servers_start_xvfb 1280x1024x24 "$tmp/xvfb.log" || { echo "FAIL: no X server" >&2; exit 1; }
+    servers_start_wm "$tmp/wm-home" env DBUS_SESSION_BUS_ADDRESS=disabled: openbox ||
+        { echo "FAIL: no window manager" >&2; exit 1; }
     export A11Y_TMP=$tmp A11Y_IN_SESSION=1
     # Nothing from the user running the tests: a fresh home and runtime folder.
     export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \

@@ -67,6 +67,7 @@ E2E_SESSION=${E2E_SESSION:-bare}
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TMP=$(mktemp -d /tmp/ondravik-e2e.XXXXXX)
 E2E_APP_PID=""
+E2E_SOUND_PIDS=()
 E2E_WID=""
 
 e2e_fail() {
@@ -83,6 +84,8 @@ e2e_skip() {
 
 e2e_cleanup() {
     [ -n "$E2E_APP_PID" ] && kill "$E2E_APP_PID" 2>/dev/null || true
+    local pid
+    for pid in "${E2E_SOUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     if declare -F e2e_session_cleanup >/dev/null; then
         e2e_session_cleanup || true
     fi
@@ -296,6 +299,24 @@ e2e_startup_block() {
         '}' \
         '-->' \
         '</STYLE>'
+}
+
+source "$E2E_DIR/../support/servers.sh"
+
+# The session's sound server (Wayland sessions): a private PulseAudio whose only sink is a
+# null sink "e2e". Each playback stream it gets (each alert the program or the desktop
+# sounds) is counted into pulse-events, and what the sink plays is recorded into
+# sound.raw; both clients are connected when this returns. lib.sh's clean-up ends them.
+e2e_sound_start() {
+    servers_start_pulse "$E2E_TMP/pulse" e2e || e2e_fail "no sound server"
+    E2E_SOUND_PIDS+=("$SERVERS_PULSE_PID")
+    pactl subscribe >"$E2E_TMP/pulse-events" &
+    E2E_SOUND_PIDS+=($!)
+    parec -d e2e.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 \
+        >"$E2E_TMP/sound.raw" 2>"$E2E_TMP/parec.log" &
+    E2E_SOUND_PIDS+=($!)
+    _e2e_recording() { [ "$(pactl list short clients | wc -l)" -ge 3 ]; }
+    e2e_wait_until "$E2E_WAIT" "the sound counter and recorder to connect" _e2e_recording
 }
 
 case "$E2E_SESSION" in

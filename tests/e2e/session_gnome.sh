@@ -27,14 +27,10 @@ E2E_GNOME_PIDS=()
 E2E_SHELL_PID=""
 E2E_DESKTOP_PID=""
 E2E_BELL_PID=""
-E2E_PULSE_PIDS=()
 
 e2e_session_cleanup() {
     local i
     [ -n "$E2E_BELL_PID" ] && kill "$E2E_BELL_PID" 2>/dev/null
-    for i in "${E2E_PULSE_PIDS[@]}"; do
-        kill "$i" 2>/dev/null
-    done
     [ -n "$E2E_DESKTOP_PID" ] && kill "$E2E_DESKTOP_PID" 2>/dev/null
     [ -n "$E2E_SHELL_PID" ] && kill "$E2E_SHELL_PID" 2>/dev/null
     # The buses last: the shell's own services end with its session bus.
@@ -67,29 +63,6 @@ e2e_gnome() {
     esac
 }
 
-# The shell's sound server: a private PulseAudio whose only sink is a null sink "e2e".
-# mutter sounds the X bell of its windows as the sound theme's bell through it, so what a
-# user would hear is counted (a playback stream each) and recorded from the sink.
-e2e_gnome_pulse_start() {
-    mkdir -p "$E2E_TMP/pulse"
-    env HOME="$E2E_TMP/pulse" XDG_RUNTIME_DIR="$E2E_TMP/pulse" XDG_CONFIG_HOME="$E2E_TMP/pulse" \
-        DBUS_SESSION_BUS_ADDRESS=disabled: \
-        pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
-        -L "module-native-protocol-unix socket=$E2E_TMP/pulse/native auth-anonymous=1" \
-        -L "module-null-sink sink_name=e2e" >"$E2E_TMP/pulse.log" 2>&1 &
-    E2E_PULSE_PIDS+=($!)
-    export PULSE_SERVER="unix:$E2E_TMP/pulse/native"
-    _e2e_pulse_up() { pactl info >/dev/null 2>&1; }
-    e2e_wait_until "$E2E_WAIT" "PulseAudio to start" _e2e_pulse_up
-    pactl subscribe >"$E2E_TMP/pulse-events" &
-    E2E_PULSE_PIDS+=($!)
-    parec -d e2e.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 \
-        >"$E2E_TMP/sound.raw" 2>"$E2E_TMP/parec.log" &
-    E2E_PULSE_PIDS+=($!)
-    _e2e_recording() { [ "$(pactl list short clients | wc -l)" -ge 3 ]; }
-    e2e_wait_until "$E2E_WAIT" "the sound counter and recorder to connect" _e2e_recording
-}
-
 e2e_gnome_start() {
     E2E_GNOME_DIR=$E2E_TMP/gnome
     local home=$E2E_GNOME_DIR/home run=$E2E_GNOME_DIR/run
@@ -112,7 +85,9 @@ button-layout='minimize:maximize,close'
 SETTINGS
     e2e_gnome_bus "$E2E_GNOME_DIR/system-bus"
     e2e_gnome_bus "$E2E_GNOME_DIR/session-bus"
-    e2e_gnome_pulse_start
+    # mutter sounds the X bell of its windows as the sound theme's bell through the
+    # session's sound server, so what a user would hear is counted and recorded there.
+    e2e_sound_start
     local bus="unix:path=$E2E_GNOME_DIR/session-bus"
 
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" XDG_RUNTIME_DIR="$run" \

@@ -22,9 +22,6 @@ E2E_SWAY_PID=""
 E2E_SWAY_DIR=""
 E2E_POINTER_PID=""
 E2E_KEYBOARD_PID=""
-E2E_PULSE_PID=""
-E2E_SUBSCRIBE_PID=""
-E2E_RECORD_PID=""
 E2E_OUTPUT_SIZE=(1280 1024)
 # The main window's client area: its top-left corner in layout coordinates.
 E2E_ORIGIN=(0 0)
@@ -32,8 +29,7 @@ E2E_ORIGIN=(0 0)
 # Called by lib.sh's clean-up, after the program was stopped.
 e2e_session_cleanup() {
     local pid
-    for pid in "$E2E_RECORD_PID" "$E2E_SUBSCRIBE_PID" "$E2E_POINTER_PID" "$E2E_KEYBOARD_PID" \
-        "$E2E_PULSE_PID" "$E2E_SWAY_PID"; do
+    for pid in "$E2E_POINTER_PID" "$E2E_KEYBOARD_PID" "$E2E_SWAY_PID"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
@@ -61,47 +57,13 @@ e2e_sway_blank_cursors() {
     export XCURSOR_PATH=$E2E_SWAY_DIR/icons XCURSOR_THEME=blank XCURSOR_SIZE=24
 }
 
-# A private PulseAudio server whose only sink is a null sink "e2e", for the program's
-# sounds. It is started in the background; e2e_pulse_wait waits for it.
-e2e_pulse_start() {
-    mkdir -p "$E2E_TMP/pulse"
-    env HOME="$E2E_TMP/pulse" XDG_RUNTIME_DIR="$E2E_TMP/pulse" XDG_CONFIG_HOME="$E2E_TMP/pulse" \
-        DBUS_SESSION_BUS_ADDRESS=disabled: \
-        pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
-        -L "module-native-protocol-unix socket=$E2E_TMP/pulse/native auth-anonymous=1" \
-        -L "module-null-sink sink_name=e2e" >"$E2E_TMP/pulse.log" 2>&1 &
-    E2E_PULSE_PID=$!
-    export PULSE_SERVER="unix:$E2E_TMP/pulse/native"
-}
-
-# Waits for the sound server, then counts the playback streams it gets (each alert the
-# program sounds is one) and records what the null sink plays.
-e2e_pulse_wait() {
-    for _ in $(seq 250); do
-        pactl info >/dev/null 2>&1 && break
-        sleep 0.02
-    done
-    pactl info >/dev/null 2>&1 || e2e_fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
-    pactl subscribe >"$E2E_TMP/pulse-events" &
-    E2E_SUBSCRIBE_PID=$!
-    parec -d e2e.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 \
-        >"$E2E_TMP/sound.raw" 2>"$E2E_TMP/parec.log" &
-    E2E_RECORD_PID=$!
-    # Both clients are connected before the program starts.
-    for _ in $(seq 250); do
-        [ "$(pactl list short clients | wc -l)" -ge 3 ] && return 0
-        sleep 0.02
-    done
-    e2e_fail "the sound recorder did not start"
-}
-
 # Starts sway as nobody; sets WAYLAND_DISPLAY and SWAYSOCK for everything after.
 e2e_sway_start() {
     local tool
     for tool in sway grim wtype wl-paste jq pulseaudio; do
         command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
     done
-    e2e_pulse_start
+    e2e_sound_start
     E2E_SWAY_DIR=$(mktemp -d /tmp/ondravik-sway.XXXXXX)
     chown nobody:nogroup "$E2E_SWAY_DIR"
     chmod 700 "$E2E_SWAY_DIR"
@@ -147,7 +109,6 @@ CONFIG
     done
     [ "$(swaymsg -t get_seats | jq '.[0].devices | length')" -ge 2 ] ||
         e2e_fail "the seat did not get its keyboard and pointer: $(cat "$E2E_TMP/pointer.log")"
-    e2e_pulse_wait
 }
 
 # The tree's windows (views) as "con_id<TAB>title" lines.

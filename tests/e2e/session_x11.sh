@@ -8,14 +8,14 @@
 
 : "${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}"
 E2E_X11=$E2E_TOOLS/e2e-x11
-E2E_XVFB_PID=""
-E2E_WM_PID=""
+SERVERS_XVFB_PID=""
+SERVERS_WM_PID=""
 E2E_BELL_PID=""
 E2E_WM_BUS_PID=""
 
 e2e_session_cleanup() {
     local pid
-    for pid in "$E2E_BELL_PID" "$E2E_WM_PID" "$E2E_WM_BUS_PID" "$E2E_XVFB_PID"; do
+    for pid in "$E2E_BELL_PID" "$SERVERS_WM_PID" "$E2E_WM_BUS_PID" "$SERVERS_XVFB_PID"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
 }
@@ -24,64 +24,31 @@ e2e_session_cleanup() {
 # of the session, and the counter of the bells rung on the display.
 e2e_start_x() {
     local screen=${1:-1280x1024x24}
-    local dfile="$E2E_TMP/display" tool
+    local tool
     for tool in Xvfb xdotool xclip import; do
         command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
     done
     [ "$E2E_SESSION" = bare ] || command -v "$E2E_SESSION" >/dev/null ||
         e2e_skip "$E2E_SESSION is not installed"
     e2e_fresh_home
-    # Xvfb announces the display it took before it locks it, and another server starting at
-    # the same moment (GNOME's Xwayland in a parallel test) may take the lock and end it: a
-    # start counts once that Xvfb still runs and answers on its display, else it is made
-    # again (three tries).
-    local attempt
-    for attempt in 1 2 3; do
-        : >"$dfile"
-        Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$dfile" 2>"$E2E_TMP/xvfb.log" &
-        E2E_XVFB_PID=$!
-        for _ in $(seq 250); do
-            [ -s "$dfile" ] && break
-            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-            sleep 0.02
-        done
-        if [ -s "$dfile" ]; then
-            export DISPLAY=":$(head -n1 "$dfile")"
-            timeout 10 xdpyinfo >/dev/null 2>&1 && kill -0 "$E2E_XVFB_PID" 2>/dev/null && break
-        fi
-        echo "Xvfb start $attempt failed: $(tail -n3 "$E2E_TMP/xvfb.log")" >&2
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-        E2E_XVFB_PID=""
-        [ "$attempt" -lt 3 ] || e2e_fail "Xvfb did not start on a display of its own in 3 tries"
-    done
+    servers_start_xvfb "$screen" "$E2E_TMP/xvfb.log" || e2e_fail "no X server"
 
     "$E2E_X11" bells "$E2E_TMP/bells" &
     E2E_BELL_PID=$!
-    if [ "$E2E_SESSION" != bare ]; then
-        # The window manager keeps logs and settings under its HOME: give it a home of its
-        # own, so that the program's HOME holds only what the program wrote.
-        mkdir -p "$E2E_TMP/wm-home"
-        local wm_env=(HOME="$E2E_TMP/wm-home" XDG_CACHE_HOME="$E2E_TMP/wm-home/.cache"
-            XDG_CONFIG_HOME="$E2E_TMP/wm-home/.config")
-        case "$E2E_SESSION" in
-        openbox) env "${wm_env[@]}" openbox >"$E2E_TMP/wm.log" 2>&1 & ;;
-        xfwm4)
-            # xfwm4 reads its settings through xfconf on the session bus; a bus of its own
-            # gives it the defaults and keeps it from autolaunching one.
-            e2e_private_bus E2E_WM_BUS_PID wm_bus
-            env "${wm_env[@]}" DBUS_SESSION_BUS_ADDRESS="$wm_bus" \
-                xfwm4 --compositor=off >"$E2E_TMP/wm.log" 2>&1 &
-            ;;
-        *) e2e_fail "no X11 window manager for session $E2E_SESSION" ;;
-        esac
-        E2E_WM_PID=$!
-        for _ in $(seq 250); do
-            "$E2E_X11" wm && break
-            sleep 0.02
-        done
-        "$E2E_X11" wm || e2e_fail "$E2E_SESSION did not start: $(cat "$E2E_TMP/wm.log")"
-    fi
+    # The window manager's logs and settings go to a home of its own, so that the
+    # program's HOME holds only what the program wrote.
+    case "$E2E_SESSION" in
+    bare) ;;
+    openbox) servers_start_wm "$E2E_TMP/wm-home" openbox || e2e_fail "no window manager" ;;
+    xfwm4)
+        # xfwm4 reads its settings through xfconf on the session bus; a bus of its own
+        # gives it the defaults and keeps it from autolaunching one.
+        e2e_private_bus E2E_WM_BUS_PID wm_bus
+        servers_start_wm "$E2E_TMP/wm-home" env DBUS_SESSION_BUS_ADDRESS="$wm_bus" \
+            xfwm4 --compositor=off || e2e_fail "no window manager"
+        ;;
+    *) e2e_fail "no X11 window manager for session $E2E_SESSION" ;;
+    esac
     _e2e_bells_counted() { [ -s "$E2E_TMP/bells" ]; }
     kill -0 "$E2E_BELL_PID" 2>/dev/null || e2e_fail "the bell counter could not start on $DISPLAY"
     e2e_wait_until "$E2E_WAIT" "the bell counter to start" _e2e_bells_counted
@@ -129,8 +96,8 @@ e2e_window_shown() { "$E2E_X11" find "$1" >/dev/null; }
 # What the display shows, for a failure's report: the window manager's state and the
 # top-level windows with their names and map states.
 e2e_session_report() {
-    echo "window manager: $([ -z "$E2E_WM_PID" ] && echo none ||
-        { kill -0 "$E2E_WM_PID" 2>/dev/null && echo runs || echo ended; }); windows:"
+    echo "window manager: $([ -z "$SERVERS_WM_PID" ] && echo none ||
+        { kill -0 "$SERVERS_WM_PID" 2>/dev/null && echo runs || echo ended; }); windows:"
     timeout 5 xwininfo -root -tree 2>&1 | grep -E '^ +0x' | grep -v '(has no name)' | head -n 12
 }
 

@@ -9,7 +9,7 @@ memo=$(e2e_region_hash "305x148+112+181")
 
 e2e_click 366 20 # Generate: the output area holds text when the display goes
 e2e_wait_region_change "305x148+112+181" "$memo" "the generated text in the output area"
-kill "$E2E_XVFB_PID"
+kill "$SERVERS_XVFB_PID"
 e2e_expect_exit 1
 if grep -qE "Sanitizer|runtime error" "$E2E_TMP/app.log"; then
     cat "$E2E_TMP/app.log" >&2

@@ -7,6 +7,7 @@ set -euo pipefail
 : "${ONDRAVIK:?ONDRAVIK must name the ondravik binary}"
 : "${ORCA_LOCALES:?ORCA_LOCALES must name a folder for the compiled zh_CN.UTF-8 locale}"
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/servers.sh"
 command -v orca >/dev/null && command -v speech-dispatcher >/dev/null || {
     echo "SKIP [orca]: Orca or speech-dispatcher is not installed (scripts/setup.sh installs them)"
     exit 77
@@ -14,10 +15,10 @@ command -v orca >/dev/null && command -v speech-dispatcher >/dev/null || {
 
 if [ "${ORCA_IN_SESSION:-}" != 1 ]; then
     tmp=$(mktemp -d /tmp/ondravik-orca.XXXXXX)
-    xvfb="" wm=""
+    SERVERS_XVFB_PID="" SERVERS_WM_PID=""
     cleanup() {
-        [ -n "$wm" ] && kill "$wm" 2>/dev/null
-        [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+        [ -n "$SERVERS_WM_PID" ] && kill "$SERVERS_WM_PID" 2>/dev/null || true
+        [ -n "$SERVERS_XVFB_PID" ] && kill "$SERVERS_XVFB_PID" 2>/dev/null || true
         wait 2>/dev/null || true
         [ -n "${ORCA_KEEP:-}" ] || rm -rf "$tmp"
     }
@@ -37,40 +38,12 @@ if [ "${ORCA_IN_SESSION:-}" != 1 ]; then
         rm -rf "$staging"
     fi
 
-    start_x() {
-        : >"$tmp/display"
-        Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/display" 2>"$tmp/xvfb.log" &
-        xvfb=$!
-        for _ in $(seq 250); do
-            [ -s "$tmp/display" ] && break
-            sleep 0.02
-        done
-        [ -s "$tmp/display" ] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; return 1; }
-        export DISPLAY=":$(head -n1 "$tmp/display")"
-        mkdir -p "$tmp/wm-home"
-        HOME=$tmp/wm-home XDG_CONFIG_HOME=$tmp/wm-home/.config XDG_CACHE_HOME=$tmp/wm-home/.cache \
-            DBUS_SESSION_BUS_ADDRESS=disabled: openbox >"$tmp/openbox.log" 2>&1 &
-        wm=$!
-        for _ in $(seq 250); do
-            wm_running && break
-            kill -0 "$wm" 2>/dev/null || break
-            sleep 0.02
-        done
-        wm_running || {
-            echo "openbox did not start on $DISPLAY: $(cat "$tmp/openbox.log" "$tmp/xvfb.log")" >&2
-            return 1
-        }
-    }
-    wm_running() {
-        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-    }
-    for attempt in 1 2 3; do
-        start_x && break
-        kill "$wm" "$xvfb" 2>/dev/null || true
-        wait 2>/dev/null || true
-        wm="" xvfb=""
-        [ "$attempt" -lt 3 ] || { echo "FAIL: no X session with openbox after 3 tries" >&2; exit 1; }
-    done
+    # openbox gives the focus back to the main window when a box or dialog closes, which
+    # is what Orca then speaks. Its files go to a home of its own.
+    E2E_X11=${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}/e2e-x11
+    servers_start_xvfb 1280x1024x24 "$tmp/xvfb.log" || { echo "FAIL: no X server" >&2; exit 1; }
+    servers_start_wm "$tmp/wm-home" env DBUS_SESSION_BUS_ADDRESS=disabled: openbox ||
+        { echo "FAIL: no window manager" >&2; exit 1; }
     export ORCA_TMP=$tmp ORCA_IN_SESSION=1
     export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
         XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime
@@ -120,15 +93,8 @@ has_owner() {
 }
 wait_for 10 "the accessibility bus" has_owner org.a11y.Bus
 
-mkdir -p "$ORCA_TMP/pulse"
-env HOME="$ORCA_TMP/pulse" XDG_RUNTIME_DIR="$ORCA_TMP/pulse" XDG_CONFIG_HOME="$ORCA_TMP/pulse" \
-    DBUS_SESSION_BUS_ADDRESS=disabled: \
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
-    -L "module-native-protocol-unix socket=$ORCA_TMP/pulse/native auth-anonymous=1" \
-    -L "module-null-sink sink_name=speech" >"$ORCA_TMP/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER="unix:$ORCA_TMP/pulse/native"
-wait_for 10 "PulseAudio" pactl info
+servers_start_pulse "$ORCA_TMP/pulse" speech || { echo "FAIL: no sound server" >&2; exit 1; }
+pids+=("$SERVERS_PULSE_PID")
 
 # speech-dispatcher in the foreground, never timing out; Orca finds it by its socket in
 # XDG_RUNTIME_DIR.

@@ -18,6 +18,8 @@
  *                          the small shown windows of its frame above the client, each as
  *                          "X Y" of its middle on the root, from left to right
  *   e2e-x11 wm             succeeds once a window manager has announced itself
+ *   e2e-x11 framed         succeeds once the window manager has framed a window the tool
+ *                          maps for the purpose; fails after 20 s without a frame
  *   e2e-x11 maximize ID    asks the window manager to maximise the window both ways
  *   e2e-x11 fullscreen ID  asks the window manager to make the window fullscreen
  *   e2e-x11 iconify ID     asks the window manager to minimise the window, as a task bar
@@ -266,6 +268,47 @@ static int wm_sync(void) {
             ++waited;
     }
     fprintf(stderr, "e2e-x11: the window manager did not answer within 20 s\n");
+    return 1;
+}
+
+/* Maps a small window of its own and waits until the window manager has put it into a
+   frame, then destroys it: the manager handles new windows from then on. openbox announces
+   itself before it does, and a window mapped in between is never framed: a probe without
+   a frame after a second is replaced by a new one, for 20 s at most. */
+static int wm_frames(void) {
+    Window root = DefaultRootWindow(display);
+    const int fd = ConnectionNumber(display);
+    for (int probe = 0; probe < 20; ++probe) {
+        XSetWindowAttributes attributes;
+        attributes.event_mask = StructureNotifyMask;
+        Window w = XCreateWindow(display, root, 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWEventMask, &attributes);
+        XStoreName(display, w, "e2e-x11 frame probe");
+        XMapWindow(display, w);
+        XFlush(display);
+        int framed = 0;
+        for (int waited = 0; waited < 10 && !framed;) {
+            while (XPending(display) && !framed) {
+                XEvent e;
+                XNextEvent(display, &e);
+                framed = e.type == ReparentNotify && e.xreparent.window == w &&
+                         e.xreparent.parent != root;
+            }
+            if (framed)
+                break;
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(fd, &readable);
+            struct timeval tenth = {0, 100000};
+            if (select(fd + 1, &readable, NULL, NULL, &tenth) == 0)
+                ++waited;
+        }
+        XDestroyWindow(display, w);
+        XSync(display, False);
+        if (framed)
+            return 0;
+    }
+    fprintf(stderr, "e2e-x11: no frame came round a new window within 20 s\n");
     return 1;
 }
 
@@ -518,6 +561,8 @@ int main(int argc, char** argv) {
         send_to_root(window_arg(argv[2]), "WM_CHANGE_STATE", IconicState, 0, 0, 0);
     } else if (!strcmp(command, "above") && argc == 3) {
         send_to_root(window_arg(argv[2]), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_ABOVE"), 0, 2);
+    } else if (!strcmp(command, "framed") && argc == 2) {
+        status = wm_frames();
     } else if (!strcmp(command, "wmsync") && argc == 2) {
         status = wm_sync();
     } else if (!strcmp(command, "unabove") && argc == 3) {
