@@ -18,6 +18,7 @@ import time
 ONDRAVIK = os.environ["ONDRAVIK"]
 TMP = os.environ["ORCA_TMP"]
 SPEECH = os.environ["ORCA_SPEECH"]
+E2E_X11 = os.environ["E2E_X11"]
 
 # The fields in Tab order: the name Orca gives each, and its start-up code selected as
 # Orca speaks it as the focus arrives (a run of one digit is said as its count and the
@@ -167,10 +168,10 @@ def start_program():
                           "--name", "^Ondravik$"], capture_output=True, text=True).stdout
     if not out.split():
         fail("no window appeared")
-    window = out.split()[0]
-    # Keys go to the window that holds the keyboard focus.
-    active = lambda: subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
-                                    text=True).stdout.strip() == window
+    # Keys go to the window that holds the X input focus, which this waits for: the active
+    # window a window manager names is a property of its own, set apart from the focus.
+    active = lambda: subprocess.run([E2E_X11, "focus"], capture_output=True,
+                                    text=True).stdout.strip() == "Ondravik"
     wait_until(active, "the program's window to hold the keyboard focus", timeout=20)
     return process
 
