@@ -303,6 +303,26 @@ e2e_startup_block() {
 
 source "$E2E_DIR/../support/servers.sh"
 
+# Two rectangles, each "X Y WIDTH HEIGHT", overlap.
+e2e_rects_overlap() {
+    local ax ay aw ah bx by bw bh
+    read -r ax ay aw ah <<<"$1"
+    read -r bx by bw bh <<<"$2"
+    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
+        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+}
+
+# A is stacked above B (e2e_stacking, a session's, lists the windows bottom first; X ids
+# are matched whatever the case of their hex digits) and their client areas overlap.
+e2e_above() {
+    local order a b
+    order=$(e2e_stacking)
+    a=$(grep -n -x -i -- "$1" <<<"$order" | cut -d: -f1)
+    b=$(grep -n -x -i -- "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] || return 1
+    e2e_rects_overlap "$(e2e_window_rect "$1")" "$(e2e_window_rect "$2")"
+}
+
 # The session's sound server (Wayland sessions): a private PulseAudio whose only sink is a
 # null sink "e2e". Each playback stream it gets (each alert the program or the desktop
 # sounds) is counted into pulse-events, and what the sink plays is recorded into
@@ -317,6 +337,21 @@ e2e_sound_start() {
     E2E_SOUND_PIDS+=($!)
     _e2e_recording() { [ "$(pactl list short clients | wc -l)" -ge 3 ]; }
     e2e_wait_until "$E2E_WAIT" "the sound counter and recorder to connect" _e2e_recording
+}
+
+# The loudest sample the session's sound server has played since the start, 0 (silence) to
+# 1. The recorder gets the sound in blocks, a moment after it played: silence is reported
+# once E2E_WAIT seconds have passed without a sound.
+e2e_sound_peak() {
+    local peak=0 deadline=$((${EPOCHREALTIME/./} + E2E_WAIT * 1000000))
+    while :; do
+        peak=$(sox -t raw -r 8000 -e signed -b 16 -c 1 "$E2E_TMP/sound.raw" -n stats 2>&1 |
+            awk '/^Max level/ { print $3 }')
+        awk -v p="$peak" 'BEGIN { exit !(p > 0) }' && break
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || break
+        sleep 0.2
+    done
+    echo "$peak"
 }
 
 case "$E2E_SESSION" in

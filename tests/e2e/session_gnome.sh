@@ -327,20 +327,6 @@ e2e_focus_title() {
     [ -z "$id" ] || "$E2E_X11" title "$id"
 }
 
-# The loudest sample the shell's sound server has played since the start, 0 (silence) to
-# 1: mutter sounds the bell (once for bells rung close together). The recorder gets the
-# sound in blocks, a moment after it played: silence is only reported after 3 s.
-e2e_sound_peak() {
-    local peak=0
-    for _ in $(seq 15); do
-        peak=$(sox -t raw -r 8000 -e signed -b 16 -c 1 "$E2E_TMP/sound.raw" -n stats 2>&1 |
-            awk '/^Max level/ { print $3 }')
-        awk -v p="$peak" 'BEGIN { exit !(p > 0) }' && break
-        sleep 0.2
-    done
-    echo "$peak"
-}
-
 # --- the window manager ---
 
 e2e_active_window() {
@@ -363,17 +349,7 @@ e2e_wm_state() {
     fi
 }
 
-e2e_above() {
-    local order a b ax ay aw ah bx by bw bh
-    order=$("$E2E_X11" stacking)
-    a=$(grep -n -x -i "$1" <<<"$order" | cut -d: -f1)
-    b=$(grep -n -x -i "$2" <<<"$order" | cut -d: -f1)
-    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] || return 1
-    read -r ax ay aw ah <<<"$(e2e_window_rect "$1")"
-    read -r bx by bw bh <<<"$(e2e_window_rect "$2")"
-    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
-        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
-}
+e2e_stacking() { "$E2E_X11" stacking; }
 
 # A point of a window's title bar, "X Y": the middle of the bar, or the middle of a button
 # slot: Adwaita's buttons sit 35 px apart, the outermost 18 px in from the frame's edge.

@@ -382,11 +382,8 @@ e2e_click_window() {
 }
 
 e2e_above() {
-    local a b ax ay aw ah bx by bw bh
+    local a b
     a=$(e2e_kwin_window "$1") b=$(e2e_kwin_window "$2")
     [ "$(cut -f2 <<<"$a")" -gt "$(cut -f2 <<<"$b")" ] || return 1
-    read -r ax ay aw ah <<<"$(cut -f6 <<<"$a")"
-    read -r bx by bw bh <<<"$(cut -f6 <<<"$b")"
-    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
-        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+    e2e_rects_overlap "$(cut -f6 <<<"$a")" "$(cut -f6 <<<"$b")"
 }

@@ -229,31 +229,23 @@ e2e_type() { wtype -d 20 -- "$1" || e2e_fail "wtype failed on $1"; }
 # Bounded: a clipboard owner that stopped answering would hold the reader for ever.
 e2e_clipboard() { timeout 3 wl-paste --no-newline -t text/plain; }
 
-# Alerts the program sounded since the start: the playback streams the sound server got.
-# Streams open a moment after the request, so the count is read once it holds still.
+# The alerts the program has sounded since the session started: the playback streams the
+# sound server has made. libcanberra returns from each play once its stream exists, so
+# everything the program sounded before a state the test has seen is counted once the
+# server's events go past a mark made now: a sample of the test's own, uploaded to the
+# server's sample cache.
 e2e_alerts() {
-    local count previous=-1
-    for _ in $(seq 50); do
-        count=$(grep -c "'new' on sink-input" "$E2E_TMP/pulse-events" || true)
-        [ "$count" = "$previous" ] && break
-        previous=$count
-        sleep 0.2
-    done
-    echo "$count"
-}
-
-# The loudest sample the null sink has played since the start, 0 (silence) to 1. The
-# recorder gets the sound in blocks, a moment after it played: silence is only reported
-# after waiting 3 s for more.
-e2e_sound_peak() {
-    local peak=0
-    for _ in $(seq 15); do
-        peak=$(sox -t raw -r 8000 -e signed -b 16 -c 1 "$E2E_TMP/sound.raw" -n stats 2>&1 |
-            awk '/^Max level/ { print $3 }')
-        awk -v p="$peak" 'BEGIN { exit !(p > 0) }' && break
-        sleep 0.2
-    done
-    echo "$peak"
+    local events=$E2E_TMP/pulse-events marks
+    [ -s "$E2E_TMP/mark.wav" ] || sox -n -r 8000 -c 1 "$E2E_TMP/mark.wav" trim 0 0.01 ||
+        e2e_fail "cannot make the mark's sound"
+    marks=$(grep -c "'new' on sample-cache" "$events" || true)
+    pactl upload-sample "$E2E_TMP/mark.wav" "e2e-mark-$marks" || e2e_fail "cannot make the mark"
+    _e2e_mark_seen() { [ "$(grep -c "'new' on sample-cache" "$events")" -gt "$1" ]; }
+    e2e_wait_until "$E2E_WAIT" "the sound server's events to reach the mark" _e2e_mark_seen "$marks"
+    awk -v mark=$((marks + 1)) -v cache="'new' on sample-cache" -v stream="'new' on sink-input" '
+        index($0, cache) && ++seen == mark { exit }
+        index($0, stream) { ++streams }
+        END { print streams + 0 }' "$events"
 }
 
 # What a click on the title bar's close button does: sway asks the window to close.
@@ -305,15 +297,8 @@ e2e_click_window() {
 }
 
 # Floating windows stack in the order of their workspace's floating list, the last on top.
-e2e_above() {
-    local order a b ax ay aw ah bx by bw bh
-    order=$(swaymsg -t get_tree | jq -r '.. | objects | select(.type? == "workspace")
-        | .floating_nodes[] | .. | objects | select(.pid? != null) | .id')
-    a=$(grep -nx -- "$1" <<<"$order" | cut -d: -f1)
-    b=$(grep -nx -- "$2" <<<"$order" | cut -d: -f1)
-    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] || return 1
-    read -r ax ay aw ah <<<"$(e2e_window_rect "$1")"
-    read -r bx by bw bh <<<"$(e2e_window_rect "$2")"
-    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
-        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+e2e_stacking() {
+    swaymsg -t get_tree | jq -r '.. | objects | select(.type? == "workspace")
+        | .floating_nodes[] | .. | objects | select(.pid? != null) | .id'
 }
+

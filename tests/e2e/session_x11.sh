@@ -306,16 +306,7 @@ e2e_drag_title() {
 
 e2e_click_window() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-# A is above B in the window manager's stacking order (the X server's without one) and
-# their client areas overlap.
-e2e_above() {
-    local order a b ax ay aw ah bx by bw bh
-    order=$("$E2E_X11" stacking)
-    a=$(grep -nx -- "$1" <<<"$order" | cut -d: -f1)
-    b=$(grep -nx -- "$2" <<<"$order" | cut -d: -f1)
-    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ] || return 1
-    read -r ax ay aw ah <<<"$(e2e_window_rect "$1")"
-    read -r bx by bw bh <<<"$(e2e_window_rect "$2")"
-    [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] &&
-        [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
-}
+# The client windows, bottom first: the window manager's stacking order (the X server's
+# without one).
+e2e_stacking() { "$E2E_X11" stacking; }
+

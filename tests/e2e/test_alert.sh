@@ -17,8 +17,9 @@ e2e_keys 7
 e2e_wait_pixel 30 30 123457 "the face after the refused G and a digit"
 e2e_expect_eq "$(e2e_alerts)" 2 "alerts after the refused G"
 
-# Where the session records what is played, the alert was heard, not only requested.
-if declare -F e2e_sound_peak >/dev/null; then
+# Where the session has a sound server, which records what is played, the alert was
+# heard, not only requested.
+if [ "${#E2E_SOUND_PIDS[@]}" -gt 0 ]; then
     peak=$(e2e_sound_peak)
     awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || e2e_fail "the alert was silent (peak $peak)"
 fi

@@ -43,6 +43,11 @@ if [ -n "${E2E_BELL_PID:-}" ]; then
     kill -STOP "$E2E_BELL_PID"
     expect_timeout "the marker bell to be counted" e2e_alerts
     kill -CONT "$E2E_BELL_PID"
+else
+    # The sound server's events are not read: the mark is never seen.
+    kill -STOP "${E2E_SOUND_PIDS[1]}"
+    expect_timeout "the sound server's events to reach the mark" e2e_alerts
+    kill -CONT "${E2E_SOUND_PIDS[1]}"
 fi
 
 e2e_close_box
