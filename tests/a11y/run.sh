@@ -18,13 +18,8 @@ if [ "${A11Y_IN_SESSION:-}" != 1 ]; then
         rm -rf "$tmp"
     }
     trap cleanup EXIT
-    # A window manager gives the focus back to the main window when a box or dialog
-    # closes, which is what a screen reader then announces. Its files go to a home of its
-    # own.
-    E2E_X11=${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}/e2e-x11
-    servers_start_xvfb 1280x1024x24 "$tmp/xvfb.log" || { echo "FAIL: no X server" >&2; exit 1; }
-    servers_start_wm "$tmp/wm-home" env DBUS_SESSION_BUS_ADDRESS=disabled: openbox ||
-        { echo "FAIL: no window manager" >&2; exit 1; }
+    export E2E_X11=${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}/e2e-x11
+    servers_start_openbox_display "$tmp" || { echo "FAIL: no X display with openbox" >&2; exit 1; }
     export A11Y_TMP=$tmp A11Y_IN_SESSION=1
     # Nothing from the user running the tests: a fresh home and runtime folder.
     export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \

@@ -38,12 +38,8 @@ if [ "${ORCA_IN_SESSION:-}" != 1 ]; then
         rm -rf "$staging"
     fi
 
-    # openbox gives the focus back to the main window when a box or dialog closes, which
-    # is what Orca then speaks. Its files go to a home of its own.
     export E2E_X11=${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}/e2e-x11
-    servers_start_xvfb 1280x1024x24 "$tmp/xvfb.log" || { echo "FAIL: no X server" >&2; exit 1; }
-    servers_start_wm "$tmp/wm-home" env DBUS_SESSION_BUS_ADDRESS=disabled: openbox ||
-        { echo "FAIL: no window manager" >&2; exit 1; }
+    servers_start_openbox_display "$tmp" || { echo "FAIL: no X display with openbox" >&2; exit 1; }
     export ORCA_TMP=$tmp ORCA_IN_SESSION=1
     export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
         XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime

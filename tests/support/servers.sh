@@ -67,6 +67,14 @@ servers_start_wm() {
     }
 }
 
+# The display of the screen-reader tests: Xvfb with openbox, which gives the focus back to
+# the main window when a box or dialog closes (what a screen reader then announces); their
+# files under DIR. Prints what failed.
+servers_start_openbox_display() {
+    servers_start_xvfb 1280x1024x24 "$1/xvfb.log" &&
+        servers_start_wm "$1/wm-home" env DBUS_SESSION_BUS_ADDRESS=disabled: openbox
+}
+
 # Starts PulseAudio with one null sink, SINK, its socket and files under DIR; exports
 # PULSE_SERVER for the clients of the test, sets SERVERS_PULSE_PID and waits until it
 # answers.

@@ -240,6 +240,16 @@ static void send_to_root(Window w, const char* type, long l0, long l1, long l2, 
 
 /* Asks the window manager the frame extents of a new unmapped window and waits for the
  * answer (a property set on that window), at most 20 s. */
+/* Waits up to a tenth of a second for the display to send something; 1 when nothing came. */
+static int quiet_tenth(void) {
+    const int fd = ConnectionNumber(display);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    struct timeval tenth = {0, 100000};
+    return select(fd + 1, &readable, NULL, NULL, &tenth) == 0;
+}
+
 static int wm_sync(void) {
     Window root = DefaultRootWindow(display);
     XSetWindowAttributes attributes;
@@ -249,7 +259,6 @@ static int wm_sync(void) {
     send_to_root(w, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
     XFlush(display);
     const Atom extents = atom("_NET_FRAME_EXTENTS");
-    const int fd = ConnectionNumber(display);
     for (int waited = 0; waited < 200;) {
         while (XPending(display)) {
             XEvent e;
@@ -260,12 +269,7 @@ static int wm_sync(void) {
                 return 0;
             }
         }
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        struct timeval tenth = {0, 100000};
-        if (select(fd + 1, &readable, NULL, NULL, &tenth) == 0)
-            ++waited;
+        waited += quiet_tenth();
     }
     fprintf(stderr, "e2e-x11: the window manager did not answer within 20 s\n");
     return 1;
@@ -277,7 +281,6 @@ static int wm_sync(void) {
    a frame after a second is replaced by a new one, for 20 s at most. */
 static int wm_frames(void) {
     Window root = DefaultRootWindow(display);
-    const int fd = ConnectionNumber(display);
     for (int probe = 0; probe < 20; ++probe) {
         XSetWindowAttributes attributes;
         attributes.event_mask = StructureNotifyMask;
@@ -296,12 +299,7 @@ static int wm_frames(void) {
             }
             if (framed)
                 break;
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(fd, &readable);
-            struct timeval tenth = {0, 100000};
-            if (select(fd + 1, &readable, NULL, NULL, &tenth) == 0)
-                ++waited;
+            waited += quiet_tenth();
         }
         XDestroyWindow(display, w);
         XSync(display, False);
