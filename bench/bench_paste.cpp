@@ -20,6 +20,7 @@
 //
 // One line per run:  run=N paste_us=N copy_us=N select_copy_us=N save_us=N chars=N
 
+#include "DialogAnswer.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
@@ -30,11 +31,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -72,30 +71,6 @@ qint64 Timed(QPlainTextEdit* area, const std::function<void()>& step) {
     area->viewport()->repaint();
     return timer.nsecsElapsed() / 1000;
 }
-
-// Accepts the file dialog the click opens with a path, noting when it did.
-class DialogAnswer : public QObject {
-public:
-    explicit DialogAnswer(QString path) : path_(std::move(path)) {
-        connect(&timer_, &QTimer::timeout, this, &DialogAnswer::Poll);
-        timer_.start(2);
-    }
-    QElapsedTimer accepted;
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer_.stop();
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path_);
-        accepted.start();
-        static_cast<QDialog*>(dialog)->accept();
-    }
-
-    QString path_;
-    QTimer timer_;
-};
 
 } // namespace
 
@@ -171,7 +146,7 @@ int main(int argc, char** argv) {
         if (ours) {
             DialogAnswer answer(path);
             QTest::mouseClick(save, Qt::LeftButton);
-            saveUs = answer.accepted.isValid() ? answer.accepted.nsecsElapsed() / 1000 : -1;
+            saveUs = answer.UsSinceAccepted();
         } else {
             // A plain program's Save asks for the name with the same dialog, then writes.
             DialogAnswer answer(path);
@@ -183,7 +158,7 @@ int main(int argc, char** argv) {
                 if (file.open(QIODevice::WriteOnly))
                     file.write(area->toPlainText().toUtf8());
             }
-            saveUs = answer.accepted.isValid() ? answer.accepted.nsecsElapsed() / 1000 : -1;
+            saveUs = answer.UsSinceAccepted();
         }
         std::printf("run=%d paste_us=%lld copy_us=%lld select_copy_us=%lld save_us=%lld "
                     "chars=%lld\n",

@@ -15,6 +15,8 @@
 //                                behind a copy of its old content). One line per run:
 //   write KIND run=N us=N
 
+#include "DialogAnswer.h"
+#include "StartupBlock.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
@@ -24,11 +26,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -36,22 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const kBlock[] = {
-    "<STYLE type=\"text/css\">",
-    "<!--",
-    "BODY {",
-    "scrollbar-face-color:#C0C0C0;",
-    "scrollbar-highlight-color:#FFFFFF;",
-    "scrollbar-3dlight-color:#C0C0C0;",
-    "scrollbar-darkshadow-color:#000000;",
-    "scrollbar-shadow-color:#808080;",
-    "scrollbar-arrow-color:#000000;",
-    "scrollbar-track-color:#E0E0E0;",
-    "}",
-    "-->",
-    "</STYLE>",
-};
 
 // `lines` lines of the block over and over, then `lastLine` characters on one more line
 // when it is not zero.
@@ -61,36 +44,12 @@ QString Output(int lines, int lastLine) {
     for (int i = 0; i < lines; ++i) {
         if (i > 0)
             text += QLatin1Char('\n');
-        text += QLatin1String(kBlock[i % 13]);
+        text += kBlock[i % 13];
     }
     if (lastLine > 0)
         text += QLatin1Char('\n') + QString(lastLine, QLatin1Char('x'));
     return text;
 }
-
-// Accepts the file dialog that the click opens with `path`, noting when it did.
-class DialogAnswer : public QObject {
-public:
-    explicit DialogAnswer(QString path) : path_(std::move(path)) {
-        connect(&timer_, &QTimer::timeout, this, &DialogAnswer::Poll);
-        timer_.start(2);
-    }
-    QElapsedTimer accepted;
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer_.stop();
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path_);
-        accepted.start();
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as Enter does
-    }
-
-    QString path_;
-    QTimer timer_;
-};
 
 int Run(const char* name, int lines, int lastLine, int runs) {
     Application->Initialize();
@@ -117,8 +76,7 @@ int Run(const char* name, int lines, int lastLine, int runs) {
         click.start();
         QTest::mouseClick(save, Qt::LeftButton);
         const qint64 clickUs = click.nsecsElapsed() / 1000;
-        const qint64 afterUs =
-            answer.accepted.isValid() ? answer.accepted.nsecsElapsed() / 1000 : -1;
+        const qint64 afterUs = answer.UsSinceAccepted();
         std::printf("save %s run=%d after_dialog_us=%lld click_us=%lld bytes=%lld\n", name, run,
                     static_cast<long long>(afterUs), static_cast<long long>(clickUs),
                     static_cast<long long>(QFile(path).size()));
@@ -134,7 +92,7 @@ int Run(const char* name, int lines, int lastLine, int runs) {
 int Writer(int runs) {
     QByteArray bytes;
     for (int i = 2; i <= 10; ++i)
-        bytes += QByteArray(kBlock[i]) + "\r\n";
+        bytes += kBlock[i].toUtf8() + "\r\n";
     const QByteArray old = QByteArray("old rule\r\n").repeated(40);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("style.css"));

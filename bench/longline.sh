@@ -11,18 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh
-out=$build/out-longline
 keys=${BENCH_LONGLINE_KEYS:-9}
 
-bench_build bench_longline
-bin=$build/bench/bench_longline
-rm -rf "$out"
-mkdir -p "$out"
-
-scratch=$(mktemp -d /tmp/ondravik-bench-longline.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-bench_home "$scratch"
-export QT_QPA_PLATFORM=offscreen
+bench_prepare longline
 
 ms() { awk -v n="$1" 'BEGIN {printf "%.0f ms", n / 1000}'; }
 

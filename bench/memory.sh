@@ -9,11 +9,7 @@ source bench/common.sh
 rounds=${BENCH_MEMORY_ROUNDS:-2000}
 
 bench_build bench_memory
-
-scratch=$(mktemp -d /tmp/ondravik-bench-memory.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-bench_home "$scratch"
-export QT_QPA_PLATFORM=offscreen
+bench_offscreen memory
 
 echo "memory: $rounds rounds..." >&2
 out=$build/out-memory.txt

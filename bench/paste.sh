@@ -11,18 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh
-out=$build/out-paste
 runs=${BENCH_PASTE_RUNS:-3}
 
-bench_build bench_paste
-bin=$build/bench/bench_paste
-rm -rf "$out"
-mkdir -p "$out"
-
-scratch=$(mktemp -d /tmp/ondravik-bench-paste.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-bench_home "$scratch"
-export QT_QPA_PLATFORM=offscreen
+bench_prepare paste
 
 ms() { awk -v n="$1" 'BEGIN {printf "%.0f ms", n / 1000}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }

@@ -11,21 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh
-out=$build/out-save
 runs=${BENCH_SAVE_RUNS:-5}
 
-bin=${BENCH_SAVE_BIN:-}
-if [ -z "$bin" ]; then
-    bench_build bench_save
-    bin=$build/bench/bench_save
-fi
-rm -rf "$out"
-mkdir -p "$out"
-
-scratch=$(mktemp -d /tmp/ondravik-bench-save.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-bench_home "$scratch"
-export QT_QPA_PLATFORM=offscreen
+bench_prepare save "${BENCH_SAVE_BIN:-}"
 
 ms() { awk -v n="$1" 'BEGIN {printf "%.1f ms", n / 1000}'; }
 

@@ -37,6 +37,27 @@ TColor ToTColor(const QColor& c) {
     return c.red() | c.green() << 8 | c.blue() << 16;
 }
 
+// Each field with the label beside it and the role both are named after.
+const struct {
+    const char* row;
+    const char* field;
+    const char* label;
+    const char* role;
+} FieldRoles[] = {
+    {"face", "EditFace", "Label1", "表面颜色"},
+    {"arrow", "EditArrow", "Label2", "箭头颜色"},
+    {"highlight", "EditHLight", "Label3", "高亮颜色"},
+    {"3dlight", "Edit3DLight", "Label4", "高亮颜色2"},
+    {"shadow", "EditShadow", "Label5", "阴影颜色"},
+    {"darkshadow", "EditDshadow", "Label6", "阴影颜色2"},
+    {"track", "EditTrack", "Label7", "滑道颜色"},
+};
+
+// Seven different codes, one for each field in kFields' order, so that a preset from the
+// wrong role shows.
+const QStringList DistinctCodes = {"102030", "405060", "708090", "A0B0C0",
+                                   "D0E0F0", "123456", "654321"};
+
 } // namespace
 
 class TestAccessible : public FormTestCase {
@@ -70,6 +91,10 @@ private:
     QAccessibleInterface* Part(const QString& name) const {
         return Accessible(form_->findChild<TGraphicControl*>(name));
     }
+    void SetDistinctCodes() const {
+        for (int i = 0; i < kFields.size(); ++i)
+            Field(kFields[i])->SetText(DistinctCodes[i]);
+    }
 };
 
 void TestAccessible::initTestCase() {
@@ -90,27 +115,8 @@ void TestAccessible::fields_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("face") << "EditFace"
-                          << "Label1"
-                          << "表面颜色";
-    QTest::newRow("arrow") << "EditArrow"
-                           << "Label2"
-                           << "箭头颜色";
-    QTest::newRow("highlight") << "EditHLight"
-                               << "Label3"
-                               << "高亮颜色";
-    QTest::newRow("3dlight") << "Edit3DLight"
-                             << "Label4"
-                             << "高亮颜色2";
-    QTest::newRow("shadow") << "EditShadow"
-                            << "Label5"
-                            << "阴影颜色";
-    QTest::newRow("darkshadow") << "EditDshadow"
-                                << "Label6"
-                                << "阴影颜色2";
-    QTest::newRow("track") << "EditTrack"
-                           << "Label7"
-                           << "滑道颜色";
+    for (const auto& f : FieldRoles)
+        QTest::newRow(f.row) << f.field << f.label << f.role;
 }
 
 void TestAccessible::fields() {
@@ -197,33 +203,16 @@ void TestAccessible::dropDown_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("role");
 
-    QTest::newRow("face") << "EditFace"
-                          << "表面颜色";
-    QTest::newRow("arrow") << "EditArrow"
-                           << "箭头颜色";
-    QTest::newRow("highlight") << "EditHLight"
-                               << "高亮颜色";
-    QTest::newRow("3dlight") << "Edit3DLight"
-                             << "高亮颜色2";
-    QTest::newRow("shadow") << "EditShadow"
-                            << "阴影颜色";
-    QTest::newRow("darkshadow") << "EditDshadow"
-                                << "阴影颜色2";
-    QTest::newRow("track") << "EditTrack"
-                           << "滑道颜色";
+    for (const auto& f : FieldRoles)
+        QTest::newRow(f.row) << f.field << f.role;
 }
 
 void TestAccessible::dropDown() {
     QFETCH(QString, field);
     QFETCH(QString, role);
 
-    const QStringList codes = {"102030", "405060", "708090", "A0B0C0",
-                               "D0E0F0", "123456", "654321"};
-    const QStringList fields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
-                                "EditShadow", "EditDshadow", "EditTrack"};
-    for (int i = 0; i < fields.size(); ++i)
-        Field(fields[i])->SetText(codes[i]);
-    const QString code = codes[fields.indexOf(field)];
+    SetDistinctCodes();
+    const QString code = DistinctCodes[kFields.indexOf(field)];
     TEdit* edit = Field(field);
     edit->setFocus(Qt::TabFocusReason);
 
@@ -378,13 +367,7 @@ void TestAccessible::parts() {
     QFETCH(QString, field);
     QFETCH(QStringList, shapes);
 
-    // Seven different colours, so that a preset from the wrong role shows.
-    const QStringList codes = {"102030", "405060", "708090", "A0B0C0",
-                               "D0E0F0", "123456", "654321"};
-    const QStringList fields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
-                                "EditShadow", "EditDshadow", "EditTrack"};
-    for (int i = 0; i < fields.size(); ++i)
-        Field(fields[i])->SetText(codes[i]);
+    SetDistinctCodes();
 
     auto* control = form_->findChild<TGraphicControl*>(part);
     QAccessibleInterface* iface = Accessible(control);
@@ -418,7 +401,7 @@ void TestAccessible::parts() {
     QCOMPARE(script.Opened(), 0); // the press runs once the request has been answered
     QTRY_COMPARE(script.Opened(), 1);
 
-    QCOMPARE(script.Preset(), QColor("#" + codes[fields.indexOf(field)]));
+    QCOMPARE(script.Preset(), QColor("#" + DistinctCodes[kFields.indexOf(field)]));
     QCOMPARE(form_->ControlAt(control->pos() + released), control);
     QCOMPARE(Field(field)->Text(), QString("1A2B3C"));
     for (const QString& shape : shapes)

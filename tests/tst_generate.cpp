@@ -3,6 +3,7 @@
 // clipboard's text, the About and Hint boxes, and Exit.
 
 #include "FormTest.h"
+#include "StartupBlock.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
@@ -17,26 +18,6 @@
 #include <QTextDocumentFragment>
 
 namespace {
-
-// The CSS block with the start-up codes, line by line.
-const QStringList StartupBlock = {
-    "<STYLE type=\"text/css\">",
-    "<!--",
-    "BODY {",
-    "scrollbar-face-color:#C0C0C0;",
-    "scrollbar-highlight-color:#FFFFFF;",
-    "scrollbar-3dlight-color:#C0C0C0;",
-    "scrollbar-darkshadow-color:#000000;",
-    "scrollbar-shadow-color:#808080;",
-    "scrollbar-arrow-color:#000000;",
-    "scrollbar-track-color:#E0E0E0;",
-    "}",
-    "-->",
-    "</STYLE>",
-};
-
-const QStringList Fields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
-                            "EditShadow", "EditDshadow", "EditTrack"};
 
 // Lines each followed by CR LF, as bytes.
 QByteArray WithCrLf(const QStringList& lines) {
@@ -53,7 +34,7 @@ struct Snapshot {
     QString memo;
 
     explicit Snapshot(const QWidget& form) {
-        for (const QString& field : Fields)
+        for (const QString& field : kFields)
             texts << form.findChild<TEdit*>(field)->text();
         for (const TShape* shape : form.findChildren<TShape*>())
             fills << shape->BrushColor();
@@ -94,8 +75,6 @@ private slots:
     void exit();
 
 private:
-    // Replaces a field's text as a user does: Tab selects it all, Backspace, then the keys.
-    static void Retype(TEdit* edit, const QString& text);
     // Pastes text over a field's whole text with Ctrl+V.
     static void Paste(TEdit* edit, const QString& text);
     static void Click(const QWidget& form, const char* button);
@@ -105,12 +84,6 @@ private:
 void TestGenerate::initTestCase() {
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Ondravik"));
-}
-
-void TestGenerate::Retype(TEdit* edit, const QString& text) {
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
 }
 
 void TestGenerate::Paste(TEdit* edit, const QString& text) {
@@ -164,7 +137,7 @@ void TestGenerate::generate() {
     QFETCH(QString, expected);
 
     const auto form = ShownForm();
-    QStringList block = StartupBlock;
+    QStringList block = kBlock;
     if (line >= 0) {
         auto* edit = form->findChild<TEdit*>(field);
         pasted ? Paste(edit, text) : Retype(edit, text);
@@ -186,7 +159,7 @@ void TestGenerate::generate() {
 void TestGenerate::enterClicksGenerate_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
-    for (const QString& field : Fields)
+    for (const QString& field : kFields)
         QTest::newRow(qPrintable(field + " Return")) << field << int(Qt::Key_Return);
     QTest::newRow("EditTrack keypad Enter") << "EditTrack" << int(Qt::Key_Enter);
 }
@@ -201,7 +174,7 @@ void TestGenerate::enterClicksGenerate() {
     const QString before = edit->text();
     QTest::keyClick(edit, Qt::Key(key));
     QCOMPARE(edit->text(), before);
-    QCOMPARE(Memo(*form)->Lines()->Text().toUtf8(), WithCrLf(StartupBlock));
+    QCOMPARE(Memo(*form)->Lines()->Text().toUtf8(), WithCrLf(kBlock));
 }
 
 void TestGenerate::incompleteField_data() {
@@ -274,16 +247,16 @@ void TestGenerate::userTextDiscarded() {
 
     Click(*form, "Button1");
     QCOMPARE(memo->Lines()->Count(), 13);
-    QCOMPARE(memo->Lines()->Text().toUtf8(), WithCrLf(StartupBlock));
+    QCOMPARE(memo->Lines()->Text().toUtf8(), WithCrLf(kBlock));
 }
 
 void TestGenerate::copy_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("clipboard");
 
-    QTest::newRow("generated block") << "" << WithCrLf(StartupBlock);
+    QTest::newRow("generated block") << "" << WithCrLf(kBlock);
     QTest::newRow("edited after Generate: taken as it stands")
-        << "/* mine */" << WithCrLf(StartupBlock) + "/* mine */";
+        << "/* mine */" << WithCrLf(kBlock) + "/* mine */";
 }
 
 // Copy puts the whole output on the clipboard, lines ended by CR LF, and leaves it all

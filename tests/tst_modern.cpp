@@ -22,9 +22,6 @@ namespace {
 
 const QString ItemCaption = QStringLiteral("复制为现代浏览器CSS");
 
-const QStringList Fields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
-                            "EditShadow", "EditDshadow", "EditTrack"};
-
 // The style sheet with F(ace), A(rrow), H(ighlight), L(3D light), S(hadow), D(ark
 // shadow) and T(rack) standing for the codes, one line per entry.
 const QStringList Template = {
@@ -74,7 +71,7 @@ struct Snapshot {
     QImage picture;
 
     explicit Snapshot(QWidget& form) {
-        for (const QString& field : Fields)
+        for (const QString& field : kFields)
             texts << form.findChild<TEdit*>(field)->text();
         for (const TShape* shape : form.findChildren<TShape*>())
             fills << shape->BrushColor();
@@ -109,7 +106,6 @@ private slots:
     void incompleteField();
 
 private:
-    static void Retype(TEdit* edit, const QString& text);
     // Opens the output area's context menu with a right click and returns it.
     static QMenu* OpenMenu(TMemo* memo);
     // Chooses the context menu's last item as a user does: Up from no current item goes
@@ -121,12 +117,6 @@ private:
 void TestModern::initTestCase() {
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Ondravik"));
-}
-
-void TestModern::Retype(TEdit* edit, const QString& text) {
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
 }
 
 QMenu* TestModern::OpenMenu(TMemo* memo) {
@@ -231,7 +221,7 @@ void TestModern::copies() {
 
     const auto form = ShownForm();
     for (int i = 0; i < 7; ++i) {
-        auto* edit = form->findChild<TEdit*>(Fields[i]);
+        auto* edit = form->findChild<TEdit*>(kFields[i]);
         if (edit->text() != codes[i])
             Retype(edit, codes[i]);
         QCOMPARE(edit->text(), codes[i]);

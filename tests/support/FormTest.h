@@ -41,6 +41,18 @@ inline std::unique_ptr<TForm1> ShownForm() {
     return form;
 }
 
+// The seven code fields in the order face, arrow, highlight, 3D light, shadow, dark shadow,
+// track.
+inline const QStringList kFields = {"EditFace",   "EditArrow",   "EditHLight", "Edit3DLight",
+                                    "EditShadow", "EditDshadow", "EditTrack"};
+
+// Replaces a field's text as a user does: Tab selects it all, Backspace, then the keys.
+inline void Retype(TEdit* edit, const QString& text) {
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
 // Runs the event loop until everything posted or put on a zero timer before the call has
 // been handled: markers posted and timed now come after it. True once both markers have
 // run (false after 5 s).

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "FormTest.h"
+#include "StartupBlock.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -138,23 +139,6 @@ inline Modals::Step PressOk() {
             QTest::mouseClick(ok, Qt::LeftButton);
     };
 }
-
-// The 13 lines Generate writes with the start-up codes.
-inline const QStringList kBlock = {
-    QStringLiteral("<STYLE type=\"text/css\">"),
-    QStringLiteral("<!--"),
-    QStringLiteral("BODY {"),
-    QStringLiteral("scrollbar-face-color:#C0C0C0;"),
-    QStringLiteral("scrollbar-highlight-color:#FFFFFF;"),
-    QStringLiteral("scrollbar-3dlight-color:#C0C0C0;"),
-    QStringLiteral("scrollbar-darkshadow-color:#000000;"),
-    QStringLiteral("scrollbar-shadow-color:#808080;"),
-    QStringLiteral("scrollbar-arrow-color:#000000;"),
-    QStringLiteral("scrollbar-track-color:#E0E0E0;"),
-    QStringLiteral("}"),
-    QStringLiteral("-->"),
-    QStringLiteral("</STYLE>"),
-};
 
 // The file saved from the unedited start-up output, written out by hand.
 inline const QByteArray kStartupFile = "BODY {\r\n"

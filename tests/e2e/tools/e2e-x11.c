@@ -92,24 +92,39 @@ static int viewable(Window w) {
     return XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable;
 }
 
-static void find(Window w, const char* title, int* found) {
-    unsigned long n;
-    unsigned char* name = property(w, "_NET_WM_NAME", atom("UTF8_STRING"), &n);
-    if (name) {
-        if (n == strlen(title) && memcmp(name, title, n) == 0 && viewable(w)) {
-            printf("0x%lx\n", (unsigned long)w);
-            *found = 1;
-        }
-        XFree(name);
-    }
+/* Visits w and every window below it, each before its children and children from the
+ * bottom of the stack up, until a visit returns nonzero; returns that, or 0. */
+static int walk(Window w, int (*visit)(Window, void*), void* data) {
+    int stop = visit(w, data);
     Window root, parent, *children = NULL;
     unsigned int count = 0;
-    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i)
-            find(children[i], title, found);
+    if (!stop && XQueryTree(display, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !stop; ++i)
+            stop = walk(children[i], visit, data);
         if (children)
             XFree(children);
     }
+    return stop;
+}
+
+struct search {
+    const char* title;
+    int found;
+};
+
+/* Prints the window's id when it is shown and titled exactly as searched; goes on. */
+static int print_if_titled(Window w, void* data) {
+    struct search* search = data;
+    unsigned long n;
+    unsigned char* name = property(w, "_NET_WM_NAME", atom("UTF8_STRING"), &n);
+    if (name) {
+        if (n == strlen(search->title) && memcmp(name, search->title, n) == 0 && viewable(w)) {
+            printf("0x%lx\n", (unsigned long)w);
+            search->found = 1;
+        }
+        XFree(name);
+    }
+    return 0;
 }
 
 static int is_client(Window w) {
@@ -158,8 +173,9 @@ static Window focused_client(void) {
     return client_below(w);
 }
 
-/* The window manager's frame of a client: its ancestor that is a child of the root. */
-static Window frame_of(Window w) {
+/* The top-level window that holds w, the child of the root it lies in: for a client, the
+ * window manager's frame. */
+static Window top_level(Window w) {
     Window root = DefaultRootWindow(display);
     for (;;) {
         Window r, parent, *children = NULL;
@@ -238,9 +254,7 @@ static void send_to_root(Window w, const char* type, long l0, long l1, long l2, 
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
-/* Asks the window manager the frame extents of a new unmapped window and waits for the
- * answer (a property set on that window), at most 20 s. */
-/* Waits up to a tenth of a second for the display to send something; 1 when nothing came. */
+/* Waits a tenth of a second at most for the server to send something; 1 when nothing came. */
 static int quiet_tenth(void) {
     const int fd = ConnectionNumber(display);
     fd_set readable;
@@ -250,6 +264,8 @@ static int quiet_tenth(void) {
     return select(fd + 1, &readable, NULL, NULL, &tenth) == 0;
 }
 
+/* Asks the window manager the frame extents of a new unmapped window and waits for the
+ * answer (a property set on that window), at most 20 s. */
 static int wm_sync(void) {
     Window root = DefaultRootWindow(display);
     XSetWindowAttributes attributes;
@@ -357,42 +373,17 @@ static int bells(const char* file) {
     }
 }
 
-/* The top-level window that holds w: the child of the root it lies in. */
-static Window top_level(Window w) {
-    Window root = DefaultRootWindow(display);
-    for (;;) {
-        Window r, parent, *children = NULL;
-        unsigned int count = 0;
-        if (!XQueryTree(display, w, &r, &parent, &children, &count))
-            return None;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == None)
-            return w;
-        w = parent;
-    }
-}
-
-/* The first window at or under w that carries a title: the client inside a frame. */
-static int print_title_below(Window w) {
+/* Prints the window's title, if it has one, and stops there. */
+static int print_title(Window w, void* data) {
+    (void)data;
     unsigned long n;
     unsigned char* name = property(w, "_NET_WM_NAME", atom("UTF8_STRING"), &n);
-    if (name) {
-        fwrite(name, 1, n, stdout);
-        putchar('\n');
-        XFree(name);
-        return 1;
-    }
-    Window root, parent, *children = NULL;
-    unsigned int count = 0;
-    int printed = 0;
-    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !printed; ++i)
-            printed = print_title_below(children[i]);
-        if (children)
-            XFree(children);
-    }
-    return printed;
+    if (!name)
+        return 0;
+    fwrite(name, 1, n, stdout);
+    putchar('\n');
+    XFree(name);
+    return 1;
 }
 
 static void print_focus(void) {
@@ -406,8 +397,9 @@ static void print_focus(void) {
         XQueryPointer(display, root, &r, &child, &rx, &ry, &wx, &wy, &mask);
         w = child;
     }
+    /* The first titled window at or under the top level: the client inside a frame. */
     if (w != None && viewable(top_level(w)))
-        print_title_below(top_level(w));
+        walk(top_level(w), print_title, NULL);
 }
 
 int main(int argc, char** argv) {
@@ -421,20 +413,11 @@ int main(int argc, char** argv) {
     int status = 0;
 
     if (!strcmp(command, "find") && argc == 3) {
-        int found = 0;
-        find(root, argv[2], &found);
-        status = !found;
+        struct search search = {argv[2], 0};
+        walk(root, print_if_titled, &search);
+        status = !search.found;
     } else if (!strcmp(command, "title") && argc == 3) {
-        unsigned long n;
-        unsigned char* name =
-            property(window_arg(argv[2]), "_NET_WM_NAME", atom("UTF8_STRING"), &n);
-        if (name) {
-            fwrite(name, 1, n, stdout);
-            putchar('\n');
-            XFree(name);
-        } else {
-            status = 1;
-        }
+        status = !print_title(window_arg(argv[2]), NULL);
     } else if (!strcmp(command, "close") && argc == 3) {
         Window w = window_arg(argv[2]);
         if (wm_check() != None) {
@@ -538,7 +521,7 @@ int main(int argc, char** argv) {
                 XFree(children);
         }
     } else if (!strcmp(command, "buttons") && argc == 3) {
-        Window client = window_arg(argv[2]), frame = frame_of(client), child;
+        Window client = window_arg(argv[2]), frame = top_level(client), child;
         int found[32][2], n = 0, x, y;
         XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child);
         if (frame != None && frame != client)

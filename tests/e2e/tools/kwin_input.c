@@ -12,29 +12,20 @@
  * Each command is answered with "ok" once the compositor has handled it, or with
  * "error ..." when the line is not understood. */
 #include "fake-input-client-protocol.h"
+#include "wl_tool.h"
 
 #include <linux/input-event-codes.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <wayland-client.h>
 
 static struct org_kde_kwin_fake_input* input;
 
-static void on_global(void* data, struct wl_registry* registry, uint32_t name,
-                      const char* interface, uint32_t version) {
-    (void)data;
+static void on_global(struct wl_registry* registry, uint32_t name, const char* interface,
+                      uint32_t version) {
     if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
         input = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4);
 }
-
-static void on_global_remove(void* data, struct wl_registry* registry, uint32_t name) {
-    (void)data;
-    (void)registry;
-    (void)name;
-}
-
-static const struct wl_registry_listener registry_listener = {on_global, on_global_remove};
 
 struct key {
     const char* name;
@@ -119,28 +110,45 @@ static unsigned key_code(const char* name) {
     return name[0] && !name[1] ? char_key(name[0], &shift) : 0;
 }
 
-static uint32_t button_code(int button) {
-    switch (button) {
-    case 1:
-        return BTN_LEFT;
-    case 2:
-        return BTN_MIDDLE;
-    case 3:
-        return BTN_RIGHT;
-    default:
+static void send_key(unsigned code, enum wl_keyboard_key_state state) {
+    org_kde_kwin_fake_input_keyboard_key(input, code, state);
+}
+
+static int command(const char* line) {
+    char name[64];
+    int x, y, button, shift;
+    unsigned code;
+    if (sscanf(line, "move %d %d", &x, &y) == 2) {
+        org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_int(x),
+                                                        wl_fixed_from_int(y));
+    } else if (sscanf(line, "down %d", &button) == 1 && wl_tool_button_code(button)) {
+        org_kde_kwin_fake_input_button(input, wl_tool_button_code(button),
+                                       WL_POINTER_BUTTON_STATE_PRESSED);
+    } else if (sscanf(line, "up %d", &button) == 1 && wl_tool_button_code(button)) {
+        org_kde_kwin_fake_input_button(input, wl_tool_button_code(button),
+                                       WL_POINTER_BUTTON_STATE_RELEASED);
+    } else if (sscanf(line, "press %63s", name) == 1 && (code = key_code(name))) {
+        send_key(code, WL_KEYBOARD_KEY_STATE_PRESSED);
+    } else if (sscanf(line, "release %63s", name) == 1 && (code = key_code(name))) {
+        send_key(code, WL_KEYBOARD_KEY_STATE_RELEASED);
+    } else if (strncmp(line, "char ", 5) == 0 && line[5] && !line[6] &&
+               (code = char_key(line[5], &shift))) {
+        if (shift)
+            send_key(KEY_LEFTSHIFT, WL_KEYBOARD_KEY_STATE_PRESSED);
+        send_key(code, WL_KEYBOARD_KEY_STATE_PRESSED);
+        send_key(code, WL_KEYBOARD_KEY_STATE_RELEASED);
+        if (shift)
+            send_key(KEY_LEFTSHIFT, WL_KEYBOARD_KEY_STATE_RELEASED);
+    } else {
         return 0;
     }
+    return 1;
 }
 
 int main(void) {
-    struct wl_display* display = wl_display_connect(NULL);
-    if (!display) {
-        fprintf(stderr, "kwin_input: cannot connect to the Wayland display\n");
+    struct wl_display* display = wl_tool_connect("kwin_input", on_global);
+    if (!display)
         return 1;
-    }
-    struct wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registry_listener, NULL);
-    wl_display_roundtrip(display);
     if (!input) {
         fprintf(stderr, "kwin_input: the compositor offers no fake input of version 4\n");
         return 1;
@@ -148,45 +156,8 @@ int main(void) {
     org_kde_kwin_fake_input_authenticate(input, "ondravik end-to-end tests", "drives the tests");
     wl_display_roundtrip(display);
 
-    char line[256], name[64];
-    setvbuf(stdout, NULL, _IOLBF, 0);
-    while (fgets(line, sizeof line, stdin)) {
-        line[strcspn(line, "\n")] = '\0';
-        int x, y, button, shift;
-        unsigned code;
-        if (sscanf(line, "move %d %d", &x, &y) == 2) {
-            org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_int(x),
-                                                            wl_fixed_from_int(y));
-        } else if (sscanf(line, "down %d", &button) == 1 && button_code(button)) {
-            org_kde_kwin_fake_input_button(input, button_code(button),
-                                           WL_POINTER_BUTTON_STATE_PRESSED);
-        } else if (sscanf(line, "up %d", &button) == 1 && button_code(button)) {
-            org_kde_kwin_fake_input_button(input, button_code(button),
-                                           WL_POINTER_BUTTON_STATE_RELEASED);
-        } else if (sscanf(line, "press %63s", name) == 1 && (code = key_code(name))) {
-            org_kde_kwin_fake_input_keyboard_key(input, code, WL_KEYBOARD_KEY_STATE_PRESSED);
-        } else if (sscanf(line, "release %63s", name) == 1 && (code = key_code(name))) {
-            org_kde_kwin_fake_input_keyboard_key(input, code, WL_KEYBOARD_KEY_STATE_RELEASED);
-        } else if (strncmp(line, "char ", 5) == 0 && line[5] && !line[6] &&
-                   (code = char_key(line[5], &shift))) {
-            if (shift)
-                org_kde_kwin_fake_input_keyboard_key(input, KEY_LEFTSHIFT,
-                                                     WL_KEYBOARD_KEY_STATE_PRESSED);
-            org_kde_kwin_fake_input_keyboard_key(input, code, WL_KEYBOARD_KEY_STATE_PRESSED);
-            org_kde_kwin_fake_input_keyboard_key(input, code, WL_KEYBOARD_KEY_STATE_RELEASED);
-            if (shift)
-                org_kde_kwin_fake_input_keyboard_key(input, KEY_LEFTSHIFT,
-                                                     WL_KEYBOARD_KEY_STATE_RELEASED);
-        } else {
-            printf("error: cannot do %s\n", line);
-            continue;
-        }
-        if (wl_display_roundtrip(display) < 0) {
-            fprintf(stderr, "kwin_input: the compositor went away\n");
-            return 1;
-        }
-        printf("ok\n");
-    }
+    if (wl_tool_serve(display, "kwin_input", command))
+        return 1;
     org_kde_kwin_fake_input_destroy(input);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);

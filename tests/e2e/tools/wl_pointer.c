@@ -11,8 +11,8 @@
  * "error ..." when the line is not understood. The pointer lives as long as the process,
  * so the seat keeps one pointer device and a button held across commands stays held. */
 #include "virtual-pointer-v1-client-protocol.h"
+#include "wl_tool.h"
 
-#include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,10 +21,11 @@
 
 static struct wl_seat* seat;
 static struct zwlr_virtual_pointer_manager_v1* manager;
+static struct zwlr_virtual_pointer_v1* pointer;
+static uint32_t width, height;
 
-static void on_global(void* data, struct wl_registry* registry, uint32_t name,
-                      const char* interface, uint32_t version) {
-    (void)data;
+static void on_global(struct wl_registry* registry, uint32_t name, const char* interface,
+                      uint32_t version) {
     (void)version;
     if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
         seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
@@ -32,31 +33,29 @@ static void on_global(void* data, struct wl_registry* registry, uint32_t name,
         manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
 }
 
-static void on_global_remove(void* data, struct wl_registry* registry, uint32_t name) {
-    (void)data;
-    (void)registry;
-    (void)name;
-}
-
-static const struct wl_registry_listener registry_listener = {on_global, on_global_remove};
-
 static uint32_t now_ms(void) {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (uint32_t)(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
-static uint32_t button_code(int button) {
-    switch (button) {
-    case 1:
-        return BTN_LEFT;
-    case 2:
-        return BTN_MIDDLE;
-    case 3:
-        return BTN_RIGHT;
-    default:
+static int command(const char* line) {
+    int x, y, button;
+    if (sscanf(line, "move %d %d", &x, &y) == 2 && x >= 0 && y >= 0 && (uint32_t)x <= width &&
+        (uint32_t)y <= height) {
+        zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), (uint32_t)x, (uint32_t)y, width,
+                                                height);
+    } else if (sscanf(line, "down %d", &button) == 1 && wl_tool_button_code(button)) {
+        zwlr_virtual_pointer_v1_button(pointer, now_ms(), wl_tool_button_code(button),
+                                       WL_POINTER_BUTTON_STATE_PRESSED);
+    } else if (sscanf(line, "up %d", &button) == 1 && wl_tool_button_code(button)) {
+        zwlr_virtual_pointer_v1_button(pointer, now_ms(), wl_tool_button_code(button),
+                                       WL_POINTER_BUTTON_STATE_RELEASED);
+    } else {
         return 0;
     }
+    zwlr_virtual_pointer_v1_frame(pointer);
+    return 1;
 }
 
 int main(int argc, char** argv) {
@@ -64,50 +63,21 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s WIDTH HEIGHT\n", argv[0]);
         return 2;
     }
-    const uint32_t width = (uint32_t)strtoul(argv[1], NULL, 10);
-    const uint32_t height = (uint32_t)strtoul(argv[2], NULL, 10);
+    width = (uint32_t)strtoul(argv[1], NULL, 10);
+    height = (uint32_t)strtoul(argv[2], NULL, 10);
 
-    struct wl_display* display = wl_display_connect(NULL);
-    if (!display) {
-        fprintf(stderr, "wl_pointer: cannot connect to the Wayland display\n");
+    struct wl_display* display = wl_tool_connect("wl_pointer", on_global);
+    if (!display)
         return 1;
-    }
-    struct wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registry_listener, NULL);
-    wl_display_roundtrip(display);
     if (!manager) {
         fprintf(stderr, "wl_pointer: the compositor offers no virtual pointer\n");
         return 1;
     }
-    struct zwlr_virtual_pointer_v1* pointer =
-        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+    pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
     wl_display_roundtrip(display);
 
-    char line[256];
-    setvbuf(stdout, NULL, _IOLBF, 0);
-    while (fgets(line, sizeof line, stdin)) {
-        int x, y, button;
-        if (sscanf(line, "move %d %d", &x, &y) == 2 && x >= 0 && y >= 0 && (uint32_t)x <= width &&
-            (uint32_t)y <= height) {
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), (uint32_t)x, (uint32_t)y,
-                                                    width, height);
-        } else if (sscanf(line, "down %d", &button) == 1 && button_code(button)) {
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), button_code(button),
-                                           WL_POINTER_BUTTON_STATE_PRESSED);
-        } else if (sscanf(line, "up %d", &button) == 1 && button_code(button)) {
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), button_code(button),
-                                           WL_POINTER_BUTTON_STATE_RELEASED);
-        } else {
-            printf("error: cannot do %s", line);
-            continue;
-        }
-        zwlr_virtual_pointer_v1_frame(pointer);
-        if (wl_display_roundtrip(display) < 0) {
-            fprintf(stderr, "wl_pointer: the compositor went away\n");
-            return 1;
-        }
-        printf("ok\n");
-    }
+    if (wl_tool_serve(display, "wl_pointer", command))
+        return 1;
     zwlr_virtual_pointer_v1_destroy(pointer);
     zwlr_virtual_pointer_manager_v1_destroy(manager);
     wl_display_roundtrip(display);
