@@ -13,6 +13,7 @@
 
 #include "vcl/Exceptions.h"
 #include "vcl/FileWrite.h"
+#include "Files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,15 +36,6 @@ namespace {
 
 const QByteArray kOld = QByteArray("old rule\r\n").repeated(50);
 const QByteArray kNew = QByteArray("new rule;\r\n").repeated(30);
-
-QByteArray Name(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Runs a tool; empty when it succeeded, else what it said.
 QString Run(const QString& program, const QStringList& arguments) {
@@ -93,16 +85,6 @@ QStringList Attributes(const QString& path) {
     }
     list.sort();
     return list;
-}
-
-QStringList Tree(const QString& root) {
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(root).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
 }
 
 // A small ext4 file system, mounted through a loop device for the life of the object.

@@ -61,10 +61,6 @@ QByteArray NewFile() {
     return file;
 }
 
-QByteArray Name(const QString& path) {
-    return QFile::encodeName(path);
-}
-
 bool Stat(const QString& path, struct stat* st) {
     return ::stat(Name(path).constData(), st) == 0;
 }

@@ -18,6 +18,7 @@
 
 #include "vcl/Exceptions.h"
 #include "vcl/FileWrite.h"
+#include "Files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -90,15 +91,6 @@ int BeforeStep(const char* step) {
         return EIO;
     }
     return 0;
-}
-
-QByteArray Name(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 bool Write(const QString& path, const QByteArray& bytes) {

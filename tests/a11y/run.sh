@@ -10,10 +10,8 @@ source "$here/../support/servers.sh"
 
 if [ "${A11Y_IN_SESSION:-}" != 1 ]; then
     tmp=$(mktemp -d /tmp/ondravik-a11y.XXXXXX)
-    SERVERS_XVFB_PID="" SERVERS_WM_PID=""
     cleanup() {
-        [ -n "$SERVERS_WM_PID" ] && kill "$SERVERS_WM_PID" 2>/dev/null || true
-        [ -n "$SERVERS_XVFB_PID" ] && kill "$SERVERS_XVFB_PID" 2>/dev/null || true
+        servers_stop
         wait 2>/dev/null || true
         rm -rf "$tmp"
     }

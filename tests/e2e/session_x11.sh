@@ -8,16 +8,15 @@
 
 : "${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}"
 E2E_X11=$E2E_TOOLS/e2e-x11
-SERVERS_XVFB_PID=""
-SERVERS_WM_PID=""
 E2E_BELL_PID=""
 E2E_WM_BUS_PID=""
 
 e2e_session_cleanup() {
     local pid
-    for pid in "$E2E_BELL_PID" "$SERVERS_WM_PID" "$E2E_WM_BUS_PID" "$SERVERS_XVFB_PID"; do
+    for pid in "$E2E_BELL_PID" "$E2E_WM_BUS_PID"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
+    servers_stop
 }
 
 # Starts Xvfb on a free display (the argument is its screen, WxHxDEPTH), the window manager

@@ -15,10 +15,8 @@ command -v orca >/dev/null && command -v speech-dispatcher >/dev/null || {
 
 if [ "${ORCA_IN_SESSION:-}" != 1 ]; then
     tmp=$(mktemp -d /tmp/ondravik-orca.XXXXXX)
-    SERVERS_XVFB_PID="" SERVERS_WM_PID=""
     cleanup() {
-        [ -n "$SERVERS_WM_PID" ] && kill "$SERVERS_WM_PID" 2>/dev/null || true
-        [ -n "$SERVERS_XVFB_PID" ] && kill "$SERVERS_XVFB_PID" 2>/dev/null || true
+        servers_stop
         wait 2>/dev/null || true
         [ -n "${ORCA_KEEP:-}" ] || rm -rf "$tmp"
     }

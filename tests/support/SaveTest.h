@@ -8,6 +8,7 @@
 
 #pragma once
 
+#include "Files.h"
 #include "FormTest.h"
 #include "StartupBlock.h"
 
@@ -160,17 +161,6 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Everything below a folder, hidden entries included, relative to it.
-inline QStringList Tree(const QString& root) {
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(root).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
 }
 
 inline QString ModalsReport(const Modals& modals) {

@@ -4,6 +4,17 @@
 # non-zero with a message on stderr when its server does not come up within its bound;
 # the caller fails the test with it.
 
+SERVERS_XVFB_PID="" SERVERS_WM_PID="" SERVERS_PULSE_PID=""
+
+# Ends the servers started here (each only if it was started); never fails, so an exit
+# trap goes on with its clean-up.
+servers_stop() {
+    local pid
+    for pid in "$SERVERS_PULSE_PID" "$SERVERS_WM_PID" "$SERVERS_XVFB_PID"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
+}
+
 # Starts Xvfb with the screen given (WxHxDEPTH), its messages going to LOG; exports
 # DISPLAY and sets SERVERS_XVFB_PID.
 #
