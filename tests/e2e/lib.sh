@@ -21,7 +21,8 @@
 #   e2e_keys KEY...            key names as xdotool spells them (Return, ctrl+v, BackSpace, 5)
 #   e2e_type TEXT              literal text
 #   e2e_clipboard              the clipboard's text, byte for byte
-#   e2e_close_box              the desktop's close request for the main window
+#   e2e_close_box              the desktop's close request for the main window, returning
+#                              once the desktop has passed it on (keys sent next come after)
 #   e2e_alerts                 how many alert sounds were requested since the start, once
 #                              every alert requested before the call has been counted
 #   e2e_focus_title            the title of the window that holds the keyboard focus now

@@ -3,7 +3,9 @@
  *   e2e-x11 find TITLE     ids of the shown windows whose _NET_WM_NAME is exactly TITLE
  *   e2e-x11 title ID       the window's _NET_WM_NAME (UTF-8), as a desktop shows it
  *   e2e-x11 close ID       the close box: _NET_CLOSE_WINDOW to the window manager if one
- *                          runs, else WM_DELETE_WINDOW straight to the window
+ *                          runs, returning once it has passed the request on (as wmsync),
+ *                          so that input sent next reaches the window after the close;
+ *                          else WM_DELETE_WINDOW straight to the window
  *   e2e-x11 geometry ID    shell assignments: the client's position on the root window,
  *                          its size, the frame extents, the screen and the work area
  *   e2e-x11 state ID       the window's _NET_WM_STATE and _NET_WM_ALLOWED_ACTIONS atoms
@@ -423,6 +425,7 @@ int main(int argc, char** argv) {
         if (wm_check() != None) {
             /* Source 2: the request comes from the user, through a pager or a task bar. */
             send_to_root(w, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0);
+            status = wm_sync();
         } else {
             XEvent e;
             memset(&e, 0, sizeof e);
