@@ -116,7 +116,7 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 dpkg -L ondravik | grep -qx /usr/share/applications/ondravik.desktop || fail "no desktop entry"
 
 # The end-to-end steps need their helper programs, which the Release build leaves out.
-cmake -S tests/e2e/tools -B "$build/e2e" -G Ninja >/dev/null
+cmake -S tests/tools -B "$build/e2e" -G Ninja >/dev/null
 cmake --build "$build/e2e" >/dev/null
 (
     export ONDRAVIK=/usr/bin/ondravik E2E_TOOLS=$build/e2e/e2e-tools

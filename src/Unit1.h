@@ -1,7 +1,7 @@
 #pragma once
 // Ondravik's main window.
 //
-// TForm1 is built from its Designer layout (res/Unit1.ui) and does all its work in event
+// TForm1 is built from its Designer layout (Unit1.ui) and does all its work in event
 // handlers, wired in BindEvents(). The picture of a scroll bar on the left is a stack of
 // rectangles; each colour role lives in its rectangles' fills (the arrow's in
 // ArrowColor) and its code in its entry field, and the generated CSS in Memo1. Nothing

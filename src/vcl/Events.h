@@ -1,12 +1,8 @@
 #pragma once
-// Event vocabulary shared by the controls, and the one bridge from a control's Qt signal
-// to a form's handler method.
-
-#include "vcl/Application.h"
+// Event vocabulary shared by the controls: the sender, the mouse buttons and the shift
+// state their handlers receive.
 
 #include <QObject>
-
-#include <utility>
 
 using TObject = QObject;
 
@@ -21,13 +17,3 @@ enum TShiftStateFlag : unsigned {
     ssMiddle = 0x20,
 };
 using TShiftState = unsigned;
-
-// Wraps a handler method so that it can be connected to a control's signal. An error
-// escaping the handler never unwinds through Qt: it is shown by the error display and
-// the event loop goes on with the next event.
-template <class Receiver, class... Args>
-auto Handler(Receiver* receiver, void (Receiver::*method)(Args...)) {
-    return [receiver, method](Args... args) {
-        Application->Guard([&] { (receiver->*method)(std::forward<Args>(args)...); });
-    };
-}

@@ -104,7 +104,7 @@ SETTINGS
     # The helper connects once the shell's interfaces are on the bus, parks the pointer
     # and gets the keyboard onto the seat.
     mkfifo "$E2E_TMP/desktop.in" "$E2E_TMP/desktop.out"
-    DBUS_SESSION_BUS_ADDRESS="$bus" /usr/bin/python3 "$E2E_DIR/tools/gnome_desktop.py" \
+    DBUS_SESSION_BUS_ADDRESS="$bus" /usr/bin/python3 "$E2E_DIR/../tools/gnome_desktop.py" \
         "${E2E_GNOME_SIZE[@]}" <"$E2E_TMP/desktop.in" >"$E2E_TMP/desktop.out" \
         2>"$E2E_TMP/desktop.log" &
     E2E_DESKTOP_PID=$!
