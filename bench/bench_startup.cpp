@@ -6,8 +6,11 @@
 #include "vcl/Application.h"
 #include "vcl/Exceptions.h"
 
+#include <QGuiApplication>
+
 int main() {
     try {
+        QGuiApplication::setApplicationName(QStringLiteral("ondravik"));
         Application->Initialize();
         Application->SetTitle(QStringLiteral("Ondravik"));
         Application->CreateForm(Form1);

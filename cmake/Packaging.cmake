@@ -1,9 +1,9 @@
 # A Debian package of the installed files: `cpack -G DEB` in a Release build directory
 # (scripts/test_package.sh builds, installs and starts it). The shared-library
 # dependencies are computed by dpkg-shlibdeps (package dpkg-dev); the window font's
-# package is added by hand, since nothing links against a font, and so are the sound
-# theme whose bell is the alert on Wayland and libcanberra's PulseAudio back end, which
-# libcanberra loads at run time.
+# package is added by hand, since nothing links against a font, and so are libcanberra,
+# which the program loads at its first alert on Wayland, the sound theme whose bell that
+# alert plays and libcanberra's PulseAudio back end, which libcanberra loads itself.
 set(CPACK_PACKAGE_NAME ondravik)
 set(CPACK_PACKAGE_VENDOR "Ondravik developers")
 set(CPACK_PACKAGE_CONTACT "Ondravik developers <ondravik@example.com>")

@@ -323,71 +323,51 @@ void TForm1::EditChange(TObject* Sender) {
     MessageBeep(0x00FFFFFF);
 }
 
-bool TForm1::CompleteCode(TObject* Sender, TColor& color) {
+void TForm1::ApplyCode(TObject* Sender, std::initializer_list<TShape*> parts) {
     EditChange(Sender);
     const QString code = static_cast<TEdit*>(Sender)->Text();
     if (code.size() < 6)
-        return false;
+        return;
+    TColor color;
     try {
         color = CodeToColor(code);
-        return true;
     } catch (...) {
-        return false; // only pasting can bring in such text; it stays and is not reported
+        return; // only pasting can bring in such text; it stays and is not reported
     }
+    if (parts.size() == 0) {
+        ArrowColor = color;
+        ArrowPaint(nullptr);
+    }
+    for (TShape* part : parts)
+        part->SetBrushColor(color);
 }
 
 void TForm1::EditFaceChange(TObject* Sender) {
-    TColor c;
-    if (CompleteCode(Sender, c)) {
-        Face1->SetBrushColor(c);
-        Face2->SetBrushColor(c);
-    }
+    ApplyCode(Sender, {Face1, Face2});
 }
 
 void TForm1::EditArrowChange(TObject* Sender) {
-    TColor c;
-    if (CompleteCode(Sender, c)) {
-        ArrowColor = c;
-        ArrowPaint(nullptr);
-    }
+    ApplyCode(Sender, {});
 }
 
 void TForm1::EditHLightChange(TObject* Sender) {
-    TColor c;
-    if (CompleteCode(Sender, c)) {
-        HLight1->SetBrushColor(c);
-        HLight2->SetBrushColor(c);
-    }
+    ApplyCode(Sender, {HLight1, HLight2});
 }
 
 void TForm1::Edit3DLightChange(TObject* Sender) {
-    TColor c;
-    if (CompleteCode(Sender, c)) {
-        Light3D1->SetBrushColor(c);
-        Light3D2->SetBrushColor(c);
-    }
+    ApplyCode(Sender, {Light3D1, Light3D2});
 }
 
 void TForm1::EditShadowChange(TObject* Sender) {
-    TColor c;
-    if (CompleteCode(Sender, c)) {
-        Shadow1->SetBrushColor(c);
-        Shadow2->SetBrushColor(c);
-    }
+    ApplyCode(Sender, {Shadow1, Shadow2});
 }
 
 void TForm1::EditDshadowChange(TObject* Sender) {
-    TColor c;
-    if (CompleteCode(Sender, c)) {
-        DShadow1->SetBrushColor(c);
-        DShadow2->SetBrushColor(c);
-    }
+    ApplyCode(Sender, {DShadow1, DShadow2});
 }
 
 void TForm1::EditTrackChange(TObject* Sender) {
-    TColor c;
-    if (CompleteCode(Sender, c))
-        Track->SetBrushColor(c);
+    ApplyCode(Sender, {Track});
 }
 
 // --- The CSS ----------------------------------------------------------------------

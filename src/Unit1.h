@@ -23,6 +23,7 @@
 #include "vcl/Menus.h"
 #include "vcl/SaveDialog.h"
 
+#include <initializer_list>
 #include <memory>
 
 class TForm1 : public TForm, private Ui::TForm1 {
@@ -79,10 +80,11 @@ private:
     // Opens CD1 preset with the first part's fill; a confirmed colour fills every part
     // and its code goes into the role's field.
     void PickColor(TShape* first, TShape* second, TEdit* field);
-    // The change handlers' common steps: undo a refused key, then read the field's code
-    // when it is complete. False when there is nothing to apply (too short, or not a
-    // colour code: that error is discarded and the role keeps its colour).
-    bool CompleteCode(TObject* Sender, TColor& color);
+    // The change handlers' common step: undo a refused key, then, once the field holds a
+    // complete colour code, fill the role's parts with it; no parts: the colour is the
+    // arrow's. A code too short or not hexadecimal (only a paste brings one in) changes
+    // nothing and is not reported.
+    void ApplyCode(TObject* Sender, std::initializer_list<TShape*> parts);
     // The error box for a field CheckInput() found incomplete.
     void ReportIncompleteInput();
 

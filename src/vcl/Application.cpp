@@ -36,10 +36,10 @@ public:
 };
 
 // Qt's colour and file dialogs keep their state (custom colours, last folder, view mode)
-// in a QtProject settings file. This program stores nothing, so every settings path
+// in a QtProject settings file. The program stores nothing, so every settings path
 // points below a character device, where no folder or file can ever be created.
 void StoreNoSettings() {
-    const QString nowhere = QStringLiteral("/dev/null/ondravik");
+    const QString nowhere = QStringLiteral("/dev/null/") + QCoreApplication::applicationName();
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, nowhere);
@@ -71,10 +71,10 @@ void KeepModalWindowInFront(QWindow* focused) {
 
 // Qt keeps the argument vector for the application's lifetime.
 int argc = 1;
-char programName[] = "ondravik";
+QByteArray programName;
 char platformOption[] = "-platform";
 QByteArray platformName;
-char* argv[] = {programName, nullptr, nullptr, nullptr};
+char* argv[] = {nullptr, nullptr, nullptr, nullptr};
 
 } // namespace
 
@@ -120,6 +120,8 @@ void TApplication::Initialize() {
     // The program takes no notice of its command line, so Qt gets none either: only the
     // platform the program chooses itself.
     if (!QCoreApplication::instance()) {
+        programName = QCoreApplication::applicationName().toLocal8Bit();
+        argv[0] = programName.data();
         platformName = PlatformFor(QProcessEnvironment::systemEnvironment()).toLatin1();
         if (!platformName.isEmpty()) {
             argv[argc++] = platformOption;

@@ -1,6 +1,18 @@
 #pragma once
 // The application object: start-up, the main window, the message loop, message boxes
-// and the error display.
+// and the error display. The desktop rules it keeps (Application.cpp):
+//  - settings kept off the disk: every QSettings path of Qt's own dialogs points where no
+//    file can be created, and native dialogs are off;
+//  - a modal window stays in front: when the desktop activates a window a modal one
+//    blocks, the modal window asks for the activation back, again after 100 and 400 ms,
+//    since under KWin only the newest activation request counts;
+//  - the quick end on Wayland: once the forms are gone the process ends without tearing
+//    down Qt's Wayland plugin, whose teardown can deadlock in Qt 6.4;
+//  - X11 under GNOME: in a GNOME Wayland session Qt is asked for xcb first, Wayland second
+//    (PlatformFor), unless the user names a platform;
+//  - the window font: "宋体" and "SimSun" map to an installed Song-style face;
+//  - Qt's own texts (dialogs, standard buttons, context menus) in the user's language,
+//    through Qt's translations; the program's own texts are not translated.
 
 #include <QPointer>
 #include <QString>

@@ -38,7 +38,7 @@ struct TBrush {
 
 // The drawing surface of a paint box. Drawing reaches the screen only while the box is
 // being painted; a drawing call made at any other time asks for a repaint of the box
-// instead, which runs the box's paint handler again with the program's current state.
+// instead, which runs the box's paint handler again with the state of the moment.
 class TCanvas {
 public:
     explicit TCanvas(QWidget* owner) : owner_(owner) {}

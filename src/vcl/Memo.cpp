@@ -45,8 +45,8 @@ public:
     }
 
 private:
-    // The program's own writes are no steps the user can undo (Ctrl+Z after Generate would
-    // take the lines away one by one). Turning undo off empties its history, which is
+    // Text set through the control (Lines, Clear) is no step the user can undo: Ctrl+Z
+    // would take the lines away one by one. Turning undo off empties its history, which is
     // right: the user's earlier edits were made to a text that is gone.
     struct ProgramWrite {
         explicit ProgramWrite(QPlainTextEdit* edit) : document(edit->document()) {

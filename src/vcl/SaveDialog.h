@@ -13,7 +13,7 @@ public:
 
     // The extension added to a name typed without one, with or without its dot.
     void SetDefaultExt(const QString& extension) { defaultExt_ = extension; }
-    // "description|pattern", for example ".css File|*.css".
+    // "description|pattern", for example "Text File|*.txt".
     void SetFilter(const QString& filter) { filter_ = filter; }
 
     const QString& FileName() const { return fileName_; }

@@ -1,5 +1,5 @@
 #pragma once
-// String lists, and the single-byte text encoding of the program's files.
+// String lists, and the GB2312-compatible text encoding files are written in.
 
 #include <QByteArray>
 #include <QString>
