@@ -4,8 +4,8 @@
 # file dialog's acceptance to the end of the click, offscreen, and one of the file writer
 # alone over each kind of target (BENCH_SAVE_RUNS x 4 writes). bench/run.sh calls it too.
 #
-#   BENCH_SAVE_BIN=path   measure that build of bench_save instead (for example one built
-#                         from an older commit, to compare)
+#   BENCH_SAVE_BIN=path   measure that build of bench_save instead (for example another
+#                         checkout's, to compare)
 #
 # Raw per-run lines stay in build/bench/out-save.
 set -euo pipefail

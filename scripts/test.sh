@@ -32,8 +32,8 @@ pass() {
 }
 
 # Two tests at a time: the first pass starts whole desktops (GNOME Shell, KWin) beside the X
-# sessions, and with three at a time on a loaded 2-core machine openbox now and then did not
-# show the program's window within 20 s.
+# sessions, and three at a time on a loaded 2-core machine can keep openbox from showing the
+# program's window within 20 s.
 suite() {
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         >/dev/null &&

@@ -178,45 +178,21 @@ void TestGenerate::enterClicksGenerate() {
 }
 
 void TestGenerate::incompleteField_data() {
-    QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<bool>("generatedBefore");
-    QTest::addColumn<QString>("focus");
-
-    QTest::newRow("shadow short, track empty") << QStringList{"EditShadow", "EditTrack"}
-                                               << QStringList{"80808", ""} << true << "EditShadow";
-    QTest::newRow("track empty, shadow short: the earlier field wins")
-        << QStringList{"EditTrack", "EditShadow"} << QStringList{"", "80808"} << true
-        << "EditShadow";
-    QTest::newRow("face empty") << QStringList{"EditFace"} << QStringList{""} << true << "EditFace";
-    QTest::newRow("last field one short")
-        << QStringList{"EditTrack"} << QStringList{"E0E0E"} << true << "EditTrack";
-    QTest::newRow("arrow short, no output yet")
-        << QStringList{"EditArrow"} << QStringList{"0"} << false << "EditArrow";
+    IncompleteFieldRows();
 }
 
 void TestGenerate::incompleteField() {
     QFETCH(QStringList, fields);
     QFETCH(QStringList, texts);
-    QFETCH(bool, generatedBefore);
     QFETCH(QString, focus);
 
     const auto form = ShownForm();
-    if (generatedBefore)
-        Click(*form, "Button1");
-    for (int i = 0; i < fields.size(); ++i)
-        Retype(form->findChild<TEdit*>(fields[i]), texts[i]);
+    MakeIncomplete(*form);
     const QString output = Memo(*form)->toPlainText();
-    form->findChild<TButton*>("Button6")->setFocus(); // away from every field
 
     BoxWatcher box;
     Click(*form, "Button1");
-    QVERIFY(box.shown);
-    QCOMPARE(box.text, QStringLiteral("还有颜色代码未正确输入，\n请填写或选择正确的颜色值。"));
-    QCOMPARE(box.title, QStringLiteral("错误"));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.modality, Qt::ApplicationModal);
+    VERIFY_BOX(box, "错误", kIncompleteText, QMessageBox::Critical);
 
     QVERIFY(form->focusWidget());
     QCOMPARE(form->focusWidget()->objectName(), focus);
@@ -447,12 +423,7 @@ void TestGenerate::messageCommands() {
 
     BoxWatcher box;
     Click(*form, qPrintable(button));
-    QVERIFY(box.shown);
-    QCOMPARE(box.title, title);
-    QCOMPARE(box.text.toUtf8(), text.toUtf8());
-    QCOMPARE(box.icon, QMessageBox::NoIcon);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.modality, Qt::ApplicationModal);
+    VERIFY_BOX(box, title, text, QMessageBox::NoIcon);
 
     QVERIFY(Snapshot(*form) == before);
     QVERIFY(form->isVisible());

@@ -239,35 +239,18 @@ void TestModern::copies() {
 }
 
 void TestModern::incompleteField_data() {
-    QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<bool>("generatedBefore");
-    QTest::addColumn<QString>("focus");
-
-    QTest::newRow("shadow short, track empty") << QStringList{"EditShadow", "EditTrack"}
-                                               << QStringList{"80808", ""} << true << "EditShadow";
-    QTest::newRow("face empty, no output yet")
-        << QStringList{"EditFace"} << QStringList{""} << false << "EditFace";
-    QTest::newRow("last field one short")
-        << QStringList{"EditTrack"} << QStringList{"E0E0E"} << true << "EditTrack";
+    IncompleteFieldRows();
 }
 
 // An incomplete field is reported by the very box Generate shows, with the focus put in
 // the same field, and nothing else happens: no clipboard text, the window unchanged.
 void TestModern::incompleteField() {
-    QFETCH(QStringList, fields);
-    QFETCH(QStringList, texts);
-    QFETCH(bool, generatedBefore);
     QFETCH(QString, focus);
 
     const auto form = ShownForm();
-    if (generatedBefore)
-        QTest::mouseClick(form->findChild<TButton*>("Button1"), Qt::LeftButton);
-    for (int i = 0; i < fields.size(); ++i)
-        Retype(form->findChild<TEdit*>(fields[i]), texts[i]);
+    MakeIncomplete(*form);
     auto* away = form->findChild<TButton*>("Button6");
 
-    away->setFocus();
     Report generate;
     QTest::mouseClick(form->findChild<TButton*>("Button1"), Qt::LeftButton);
     QVERIFY(generate.box.shown);
@@ -281,11 +264,7 @@ void TestModern::incompleteField() {
     QTRY_VERIFY(item.box.shown);
     item.focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
 
-    QCOMPARE(item.box.title, QStringLiteral("错误"));
-    QCOMPARE(item.box.text, QStringLiteral("还有颜色代码未正确输入，\n请填写或选择正确的颜色值。"));
-    QCOMPARE(item.box.icon, QMessageBox::Critical);
-    QCOMPARE(item.box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(item.box.modality, Qt::ApplicationModal);
+    VERIFY_BOX(item.box, "错误", kIncompleteText, QMessageBox::Critical);
     QCOMPARE(item.box.title, generate.box.title);
     QCOMPARE(item.box.text, generate.box.text);
     QCOMPARE(item.focus, focus);

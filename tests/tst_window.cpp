@@ -444,12 +444,7 @@ void TestWindow::errorDisplay() {
     {
         BoxWatcher box;
         QTest::mouseClick(failing, Qt::LeftButton);
-        QVERIFY(box.shown);
-        QCOMPARE(box.text, shown);
-        QCOMPARE(box.title, QStringLiteral("Ondravik"));
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(box.modality, Qt::ApplicationModal);
+        VERIFY_BOX(box, "Ondravik", shown, QMessageBox::Critical);
     }
     QVERIFY(handler.reached);
     QVERIFY(!handler.finished);

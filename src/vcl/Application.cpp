@@ -90,8 +90,8 @@ TApplication::~TApplication() {
 
 // Qt 6.4's Wayland plugin can deadlock while it tears itself down: the display's
 // destructor waits for its event thread, which waits in wl_display_read_events for a read
-// the main thread prepared and never finished, and the process never ends (seen now and
-// then on a busy machine). By then the windows are gone and nothing is owed to the
+// the main thread prepared and never finished, and the process never ends (on a busy
+// machine more often). By then the windows are gone and nothing is owed to the
 // compositor, so on Wayland a normal end stops the process here instead.
 [[noreturn]] static void EndWithoutPlatformTeardown() {
     std::fflush(nullptr);

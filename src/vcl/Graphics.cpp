@@ -10,10 +10,14 @@ QColor ColorToQColor(TColor color) {
     if (bits & 0x80000000u) {
         const QPalette palette = QApplication::palette();
         switch (bits & 0xFF) {
-        case 0x08: return palette.color(QPalette::WindowText);
-        case 0x0F: return palette.color(QPalette::Window);
-        case 0x12: return palette.color(QPalette::ButtonText);
-        default: return Qt::black;
+        case 0x08:
+            return palette.color(QPalette::WindowText);
+        case 0x0F:
+            return palette.color(QPalette::Window);
+        case 0x12:
+            return palette.color(QPalette::ButtonText);
+        default:
+            return Qt::black;
         }
     }
     return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
@@ -24,16 +28,17 @@ TColor StringToColor(const QString& text) {
         const char* name;
         TColor color;
     } names[] = {
-        {"clBlack", clBlack},     {"clGray", clGray},           {"clSilver", clSilver},
-        {"clWhite", clWhite},     {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace},
+        {"clBlack", clBlack},           {"clGray", clGray},
+        {"clSilver", clSilver},         {"clWhite", clWhite},
+        {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace},
         {"clBtnText", clBtnText},
     };
     for (const auto& entry : names)
         if (text == QLatin1String(entry.name))
             return entry.color;
     bool ok = false;
-    const int value = text.startsWith(QLatin1Char('$')) ? int(text.mid(1).toUInt(&ok, 16))
-                                                       : text.toInt(&ok, 10);
+    const int value =
+        text.startsWith(QLatin1Char('$')) ? int(text.mid(1).toUInt(&ok, 16)) : text.toInt(&ok, 10);
     return ok ? value : clBlack;
 }
 

@@ -58,6 +58,7 @@ int StrToInt(const QString& text) {
 }
 
 QString IntToHex(int value, int digits) {
-    return QString::number(static_cast<quint32>(value), 16).toUpper().rightJustified(digits,
-                                                                                       QLatin1Char('0'));
+    return QString::number(static_cast<quint32>(value), 16)
+        .toUpper()
+        .rightJustified(digits, QLatin1Char('0'));
 }

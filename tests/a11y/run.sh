@@ -19,11 +19,7 @@ if [ "${A11Y_IN_SESSION:-}" != 1 ]; then
     export E2E_X11=${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end tools}/e2e-x11
     servers_start_openbox_display "$tmp" || { echo "FAIL: no X display with openbox" >&2; exit 1; }
     export A11Y_TMP=$tmp A11Y_IN_SESSION=1
-    # Nothing from the user running the tests: a fresh home and runtime folder.
-    export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
-        XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    servers_fresh_home "$tmp"
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
     dbus-run-session -- bash "$0" "$check"
     exit

@@ -15,8 +15,8 @@ e2e_wait_program_windows() {
 # text, an error box) is for the caller to wait for.
 e2e_choose_modern_css() {
     case "$1" in
-    click) e2e_click 200 250 3 ;;
-    key) e2e_click 200 250 && e2e_keys Menu ;;
+    click) e2e_press Output 3 ;;
+    key) e2e_press Output && e2e_keys Menu ;;
     *) e2e_fail "e2e_choose_modern_css click|key" ;;
     esac
     e2e_wait_program_windows 2

@@ -18,6 +18,8 @@
 #   e2e_client_size            "WxH" of the main window's client area
 #   e2e_shot FILE              PNG of the main window's client area
 #   e2e_move X Y, e2e_click X Y [BUTTON], e2e_mousedown BUTTON, e2e_mouseup BUTTON
+# (lib.sh adds e2e_press CONTROL [BUTTON], a control pressed by its name, and e2e_answer
+# TITLE [KEY], a box answered)
 #   e2e_keys KEY...            key names as xdotool spells them (Return, ctrl+v, BackSpace, 5)
 #   e2e_type TEXT              literal text
 #   e2e_clipboard              the clipboard's text, byte for byte
@@ -184,7 +186,7 @@ e2e_wait_focus_window() {
 # track, whose caption lights up, and back to the bare window beside the picture, where it
 # goes out again. Only for steps where no button is held and the main window takes input.
 e2e_barrier() {
-    e2e_move 50 120
+    e2e_move $(e2e_point Track)
     e2e_wait_pixel 178 162 EEEEEE "the track's caption lit (input handled)"
     e2e_move 108 170
     e2e_wait_pixel 178 162 "$E2E_NEUTRAL" "the track's caption out again (input handled)"
@@ -239,6 +241,45 @@ e2e_run_program() {
             "$(declare -F e2e_session_report >/dev/null && e2e_session_report)"
 }
 
+# The window's controls by name, each with the point a user clicks to use it, in client
+# coordinates (the layout in src/Unit1.ui): the middle of a button or a field; a point of
+# the output area below the generated text; on the picture, the arrow button's face
+# (above the arrow) and the track between the two blocks.
+declare -A E2E_CONTROLS=(
+    [Generate]="366 20" [Copy]="366 48" [Save]="366 76"
+    [About]="366 104" [Hint]="366 132" [Exit]="366 160"
+    [EditFace]="238 18" [EditArrow]="238 42" [EditHLight]="238 66" [Edit3DLight]="238 90"
+    [EditShadow]="238 114" [EditDshadow]="238 138" [EditTrack]="238 162"
+    [Output]="200 250"
+    [Face1]="30 30" [Track]="50 120"
+)
+
+# The point of a control, "X Y".
+e2e_point() {
+    [ -n "${E2E_CONTROLS[$1]:-}" ] || e2e_fail "no control named '$1'"
+    echo "${E2E_CONTROLS[$1]}"
+}
+
+# Presses a control by its name with the left button, or the button given (2 middle,
+# 3 right).
+e2e_press() {
+    local x y
+    read -r x y <<<"$(e2e_point "$1")"
+    e2e_click "$x" "$y" "${2:-1}"
+}
+
+# Answers a box or dialog by its title: waits until it is shown and holds the keyboard,
+# sends the key (Return unless another is given), and waits until it has gone and the
+# main window holds the keyboard again.
+e2e_answer() {
+    local title=$1 key=${2:-Return}
+    e2e_wait_window "$title" >/dev/null
+    e2e_wait_focus_window "$title"
+    e2e_keys "$key"
+    e2e_wait_gone "$title"
+    e2e_wait_focus_window Ondravik
+}
+
 # Once the main window holds the keyboard focus and shows its picture, it takes input.
 # The colour of an unlit caption (the pointer is not over the picture yet) is kept for
 # e2e_barrier.
@@ -257,15 +298,12 @@ e2e_wait_drawn() {
 # D-Bus session bus unless the test gives it one (a bus autolaunched into HOME would be
 # shared by everything started later and leave files behind).
 e2e_fresh_home() {
-    export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config"
-    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    servers_fresh_home "$E2E_TMP"
     export DBUS_SESSION_BUS_ADDRESS=disabled:
     # Qt's own texts (its dialogs' captions and buttons) follow the locale; tests that
     # want another language say so when they start the program.
     export LANG=C.UTF-8
     unset LANGUAGE LC_ALL LC_MESSAGES
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
 }
 
 # Starts a D-Bus session bus of its own for a desktop component: sets the variable named by
@@ -303,6 +341,16 @@ e2e_startup_block() {
 }
 
 source "$E2E_DIR/../support/servers.sh"
+
+# The frame the window manager drew around an X11 window (in the X11 sessions and the
+# program's windows under GNOME, through Xwayland): "LEFT TOP WIDTH HEIGHT TITLE_HEIGHT"
+# on the root.
+e2e_frame_rect() {
+    local X Y WIDTH HEIGHT FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM
+    eval "$("$E2E_X11" geometry "$1" | grep -E '^(X|Y|WIDTH|HEIGHT|FRAME_[A-Z]+)=')"
+    echo "$((X - FRAME_LEFT)) $((Y - FRAME_TOP)) $((WIDTH + FRAME_LEFT + FRAME_RIGHT))" \
+        "$((HEIGHT + FRAME_TOP + FRAME_BOTTOM)) $FRAME_TOP"
+}
 
 # Two rectangles, each "X Y WIDTH HEIGHT", overlap.
 e2e_rects_overlap() {

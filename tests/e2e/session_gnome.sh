@@ -194,14 +194,6 @@ e2e_window_rect() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
-# The frame mutter drew around a window: "X Y WIDTH HEIGHT".
-e2e_frame_rect() {
-    local X Y WIDTH HEIGHT FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM
-    eval "$("$E2E_X11" geometry "$1" | grep -E '^(X|Y|WIDTH|HEIGHT|FRAME_[A-Z]+)=')"
-    echo "$((X - FRAME_LEFT)) $((Y - FRAME_TOP)) $((WIDTH + FRAME_LEFT + FRAME_RIGHT))" \
-        "$((HEIGHT + FRAME_TOP + FRAME_BOTTOM)) $FRAME_TOP"
-}
-
 # The window mutter manages (its client list) and shows with exactly this title; prints
 # its id. The shell's own list leaves out windows it counts as no application's (Qt's
 # colour dialog among them), so it cannot serve here.

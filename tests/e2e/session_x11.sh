@@ -171,14 +171,6 @@ e2e_wm_state() {
     esac
 }
 
-# The frame of a window on the root: "LEFT TOP WIDTH HEIGHT TITLE_HEIGHT".
-e2e_x11_frame() {
-    local X Y WIDTH HEIGHT FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM
-    eval "$("$E2E_X11" geometry "$1" | grep -E '^(X|Y|WIDTH|HEIGHT|FRAME_[A-Z]+)=')"
-    echo "$((X - FRAME_LEFT)) $((Y - FRAME_TOP)) $((WIDTH + FRAME_LEFT + FRAME_RIGHT))" \
-        "$((HEIGHT + FRAME_TOP + FRAME_BOTTOM)) $FRAME_TOP"
-}
-
 # Where the window manager draws a title-bar button of a window ("maximize" or "minimize"),
 # as "X Y" on the root; fails when it draws none for that window. The buttons on the right
 # of the title are read from the frame; which is which follows the window manager's
@@ -190,7 +182,7 @@ e2e_x11_button() {
     local want=$1 handle=$2 actions left top width _h title layout=() shown=() entry name
     local needs x y
     actions=" $("$E2E_X11" state "$handle" | sed -n 's/^_NET_WM_ALLOWED_ACTIONS=//p' | tr -d '"') "
-    read -r left top width _h title <<<"$(e2e_x11_frame "$handle")"
+    read -r left top width _h title <<<"$(e2e_frame_rect "$handle")"
     [ "$title" -gt 0 ] || return 1
     case "$E2E_SESSION" in
     openbox) layout=(close: maximize: minimize:) ;;
@@ -236,7 +228,7 @@ e2e_wm_maximize_routes() {
 
 e2e_wm_maximize() {
     local left top width _h title x y
-    read -r left top width _h title <<<"$(e2e_x11_frame "$E2E_WID")"
+    read -r left top width _h title <<<"$(e2e_frame_rect "$E2E_WID")"
     case "$1" in
     titlebar-button)
         e2e_x11_click_button maximize "$E2E_WID" || echo none
@@ -292,7 +284,7 @@ e2e_x11_click_button() {
 # past a threshold) and a release.
 e2e_drag_title() {
     local left top width _h title x y step
-    read -r left top width _h title <<<"$(e2e_x11_frame "$1")"
+    read -r left top width _h title <<<"$(e2e_frame_rect "$1")"
     [ "$title" -gt 0 ] || e2e_fail "window $1 has no title bar"
     x=$((left + width / 2)) y=$((top + title / 2))
     xdotool mousemove "$x" "$y" mousedown 1

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
-e2e_click 238 18 # EditFace
+e2e_press EditFace
 e2e_keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace 1 2 3 4 5 6
 e2e_wait_pixel 30 30 123456 "the face after six digits"
 e2e_expect_eq "$(e2e_alerts)" 0 "alerts after accepted digits"
@@ -24,6 +24,6 @@ if [ "${#E2E_SOUND_PIDS[@]}" -gt 0 ]; then
     awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || e2e_fail "the alert was silent (peak $peak)"
 fi
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "alert: passed"

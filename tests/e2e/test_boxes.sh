@@ -27,17 +27,17 @@ _e2e_active_is() { [ "$(e2e_active_window)" = "$1" ]; }
 _e2e_moved() { [ "$(e2e_window_rect "$E2E_WID")" != "$1" ]; }
 _e2e_back() { [ "$(e2e_wm_state "$1")" = normal ] && [ "$(e2e_active_window)" = "$1" ]; }
 
-# Control that opens the box (x y) and its title.
+# Control that opens the box and its title.
 boxes=(
-    "366 104 关于" # About
-    "366 132 提示" # Hint
-    "366 76 错误"  # Save before Generate: the error box
+    "About 关于"
+    "Hint 提示"
+    "Save 错误" # Save before Generate: the error box
 )
 for b in "${boxes[@]}"; do
-    read -r x y title <<<"$b"
-    e2e_click "$x" "$y"
+    read -r control title <<<"$b"
+    e2e_press "$control"
     box=$(e2e_wait_window "$title")
-    e2e_expect_eq "$(e2e_title "$box")" "$title" "title of the box opened at ($x,$y)"
+    e2e_expect_eq "$(e2e_title "$box")" "$title" "title of the box $control opened"
     e2e_wait_until "$E2E_WAIT" "\"$title\" holding the keyboard" _e2e_active_is "$box"
     e2e_above "$box" "$E2E_WID" || e2e_fail "\"$title\" is not over the main window"
 
@@ -64,7 +64,7 @@ done
 
 # The desktop's close of the main window while a box is up leaves the program running,
 # the box answering.
-e2e_click 366 132 # Hint
+e2e_press Hint
 box=$(e2e_wait_window 提示)
 e2e_wait_until "$E2E_WAIT" "the Hint box holding the keyboard" _e2e_active_is "$box"
 e2e_close_box
@@ -76,15 +76,15 @@ e2e_window_shown Ondravik || e2e_fail "the main window went away while a box was
 # Copy, read by another client of the desktop.
 e2e_wait_until "$E2E_WAIT" "the main window holding the keyboard after the Hint box" \
     _e2e_active_is "$E2E_WID"
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 e2e_wait_startup_block
 
 # Minimised by the desktop's own route (if it offers one), a box comes back with the
 # keyboard when the main window is clicked; where the desktop minimised the main window
 # with it (openbox does, as a group), when the main window comes back from the task bar.
 # Last, as openbox then takes the next click into the main window for itself.
-e2e_click 366 104 # About
+e2e_press About
 box=$(e2e_wait_window 关于)
 e2e_wait_until "$E2E_WAIT" "the About box holding the keyboard" _e2e_active_is "$box"
 if [ "$(e2e_wm_minimize "$box")" != none ]; then

@@ -25,8 +25,8 @@ e2e_start
 e2e_type_codes $FACE $ARROW $HLIGHT $LIGHT3D $SHADOW $DSHADOW $TRACK
 e2e_wait_pixel 50 250 "$FACE" "the face in the picture after typing"
 e2e_wait_pixel 50 120 "$TRACK" "the track in the picture after typing"
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 www="$E2E_TMP/www"
 mkdir -p "$www"
 e2e_startup_block | sed -e "s/^\(scrollbar-face-color:#\)[0-9A-F]*/\1$FACE/" \

@@ -8,21 +8,21 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
-e2e_move 30 30 # the face
+e2e_move $(e2e_point Face1) # the face
 e2e_wait_pixel 178 18 EEEEEE "the face's caption lit under the pointer"
 e2e_mousedown 1
-e2e_click 30 30 3 # right click: the face's dialog opens on the right release
+e2e_press Face1 3 # right click: the face's dialog opens on the right release
 e2e_wait_window "Select Color" >/dev/null
 e2e_wait_focus_window "Select Color"
 e2e_mouseup 1
-e2e_move 50 120 # the track, between the up button and the thumb
+e2e_move $(e2e_point Track) # the track, between the up button and the thumb
 e2e_keys Escape
 e2e_wait_gone "Select Color"
 e2e_wait_focus_window Ondravik
 
 # The dialog opened by the next left click gets a colour of its own; the CSS tells which
 # part it belonged to.
-e2e_click 50 120 # the track, where the pointer is
+e2e_press Track # where the pointer is
 e2e_wait_window "Select Color" >/dev/null
 e2e_wait_focus_window "Select Color"
 e2e_keys alt+h ctrl+a
@@ -32,12 +32,12 @@ e2e_wait_gone "Select Color"
 e2e_wait_focus_window Ondravik
 
 # The CSS tells which part took the colour: the track, and the face kept its own.
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 e2e_startup_block | sed 's/^scrollbar-track-color:#E0E0E0;/scrollbar-track-color:#123456;/' \
     >"$E2E_TMP/expected"
 e2e_wait_clipboard -f "$E2E_TMP/expected"
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "capture: passed"

@@ -11,7 +11,7 @@ memo="305x148+112+181"
 empty_memo=$(e2e_region_hash "$memo")
 e2e_keys 5 # replaces the selected start-up code of the face field
 
-e2e_click 366 104 # About
+e2e_press About
 about=$(e2e_wait_window "关于")
 e2e_wait_focus_window "关于"
 # The click must land on the window, not on the box over it (where the session can tell).
@@ -24,21 +24,14 @@ if declare -F e2e_window_rect >/dev/null; then
         e2e_fail "the About box covers the Generate button"
     fi
 fi
-e2e_click 366 20 # Generate, while About is up
+e2e_press Generate # while About is up
 # Return goes to the About box only if the click left it with the keyboard; had Generate
 # run, its error box would hold the keyboard instead and the window would not get it back.
-e2e_wait_focus_window "关于"
-e2e_keys Return
-e2e_wait_gone "关于"
-e2e_wait_focus_window Ondravik
+e2e_answer "关于"
 e2e_window_shown "错误" && e2e_fail "Generate ran while the About box was up"
 
-e2e_click 366 20 # Generate
-e2e_wait_window "错误" >/dev/null
-e2e_wait_focus_window "错误"
-e2e_keys Return
-e2e_wait_gone "错误"
-e2e_wait_focus_window Ondravik
+e2e_press Generate
+e2e_answer "错误"
 e2e_barrier
 e2e_expect_eq "$(e2e_region_hash "$memo")" "$empty_memo" "output area after the error"
 

@@ -23,7 +23,7 @@ done
 
 # The About box stays above the window it blocks, also after a click on that window, and
 # has the keyboard; once it is gone the main window is active again.
-e2e_click 366 104 # About
+e2e_press About
 about=$(e2e_wait_window "关于")
 e2e_wait_focus_window "关于"
 e2e_click 200 300 # the output area, blocked
@@ -61,6 +61,6 @@ if [ "$E2E_SESSION" = openbox ]; then
     e2e_expect_eq "$(e2e_client_size)" "423x338" "client size after dragging the frame's corner"
 fi
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "desktop_x11: passed"

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 memo=$(e2e_region_hash "305x148+112+181")
 
-e2e_click 366 20 # Generate: the output area holds text when the display goes
+e2e_press Generate # the output area holds text when the display goes
 e2e_wait_region_change "305x148+112+181" "$memo" "the generated text in the output area"
 kill "$SERVERS_XVFB_PID"
 e2e_expect_exit 1

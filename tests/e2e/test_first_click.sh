@@ -32,8 +32,8 @@ for c in "${cases[@]}"; do
         e2e_keys ctrl+a ctrl+c
         e2e_wait_clipboard "xyz"
     else
-        e2e_click 366 20 # Generate
-        e2e_click 366 48 # Copy
+        e2e_press Generate
+        e2e_press Copy
         _e2e_css_line_is() {
             e2e_clipboard 2>/dev/null | tr -d '\r' | grep -qx "scrollbar-$1-color:#$2;"
         }
@@ -44,7 +44,7 @@ for c in "${cases[@]}"; do
         e2e_wait_until "$E2E_WAIT" "the first click's caret in the $what field: #$want in the CSS" \
             _e2e_css_line_is "$what" "$want"
     fi
-    e2e_click 366 160 # Exit
+    e2e_press Exit
     e2e_expect_exit 0
 done
 echo "first_click: passed"

@@ -10,8 +10,8 @@ e2e_start
 # (and the lines changed before as they were).
 e2e_startup_block >"$E2E_TMP/expected"
 expect_css_line() {
-    e2e_click 366 20 # Generate
-    e2e_click 366 48 # Copy
+    e2e_press Generate
+    e2e_press Copy
     sed -i "s/^scrollbar-$1-color:#[0-9A-F]*;/$2/" "$E2E_TMP/expected"
     e2e_wait_clipboard -f "$E2E_TMP/expected"
 }
@@ -34,7 +34,7 @@ e2e_type C0C0
 below="60x40+245+60"
 e2e_barrier
 before=$(e2e_region_hash "$below")
-e2e_click 238 42 3 # right click into EditArrow: its context menu
+e2e_press EditArrow 3 # right click into EditArrow: its context menu
 e2e_wait_region_change "$below" "$before" "the field's context menu"
 e2e_keys p # Paste
 expect_css_line arrow "scrollbar-arrow-color:#C0C012;"
@@ -44,28 +44,20 @@ expect_css_line arrow "scrollbar-arrow-color:#C0C012;"
 # was.
 e2e_click 280 18 # EditFace, right of its text
 e2e_keys BackSpace
-e2e_click 50 120 # the track, between the up button and the thumb: its colour dialog
-e2e_wait_window "Select Color" >/dev/null
-e2e_wait_focus_window "Select Color"
-e2e_keys Escape
-e2e_wait_gone "Select Color"
-e2e_wait_focus_window Ondravik
+e2e_press Track # between the up button and the thumb: its colour dialog
+e2e_answer "Select Color" Escape
 e2e_type 5
 expect_css_line face "scrollbar-face-color:#C0C0C5;"
 
 # An incomplete field is reported and given the focus by the program: dismissed, the box
 # hands back the window with that field's text selected, so typing replaces it.
-e2e_click 280 18
+e2e_click 280 18 # EditFace, right of its text
 e2e_keys BackSpace
-e2e_click 366 20 # Generate
-e2e_wait_window "错误" >/dev/null
-e2e_wait_focus_window "错误"
-e2e_keys Return
-e2e_wait_gone "错误"
-e2e_wait_focus_window Ondravik
+e2e_press Generate
+e2e_answer "错误"
 e2e_type ABCDEF
 expect_css_line face "scrollbar-face-color:#ABCDEF;"
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "focus: passed"

@@ -5,8 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 e2e_wait_startup_block
 
 e2e_close_box

@@ -9,17 +9,13 @@ e2e_expect_eq "$(e2e_title "$E2E_WID")" "Ondravik" "title of the main window"
 
 # Each window gets its key once it holds the keyboard, and the next click goes to the
 # main window once it holds it again.
-for w in "30 30 选择颜色 Escape" "366 104 关于 Return" "366 76 另存为 Escape"; do
-    read -r x y title key <<<"$w"
-    [ "$title" = 另存为 ] && e2e_click 366 20 # Generate, so that Save opens its dialog
-    e2e_click "$x" "$y"
-    e2e_wait_window "$title" >/dev/null
-    e2e_wait_focus_window "$title"
-    e2e_keys "$key"
-    e2e_wait_gone "$title"
-    e2e_wait_focus_window Ondravik
+for w in "Face1 选择颜色 Escape" "About 关于 Return" "Save 另存为 Escape"; do
+    read -r control title key <<<"$w"
+    [ "$title" = 另存为 ] && e2e_press Generate # so that Save opens its dialog
+    e2e_press "$control"
+    e2e_answer "$title" "$key"
 done
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "language: passed"

@@ -6,13 +6,13 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
-# Control that opens the window (x y), its title, the key that dismisses it.
+# Control that opens the window, its title, the key that dismisses it.
 windows=(
-    "366 104 关于 Return"        # About
-    "366 132 提示 Return"        # Hint
-    "366 76 错误 Return"         # Save before Generate: the error box
-    "30 30 Select\ Color Escape" # the face of the picture: the colour dialog
-    "366 76 Save\ As Escape"     # Save after Generate: the save dialog
+    "About 关于 Return"
+    "Hint 提示 Return"
+    "Save 错误 Return"           # Save before Generate: the error box
+    "Face1 Select\ Color Escape" # the face of the picture: the colour dialog
+    "Save Save\ As Escape"       # Save after Generate: the save dialog
 )
 # A point of the main window, relative to it, that the window given leaves uncovered, its
 # frame included; nothing when it covers them all (xfwm4 centres the Save As dialog, which
@@ -30,29 +30,30 @@ _uncovered_point() {
 
 for w in "${windows[@]}"; do
     eval "set -- $w"
-    [ "$3" = "Save As" ] && e2e_click 366 20 # Generate, so that Save opens its dialog
-    e2e_click "$1" "$2"
-    box=$(e2e_wait_window "$3")
-    e2e_wait_focus_window "$3"
+    control=$1 title=$2 key=$3
+    [ "$title" = "Save As" ] && e2e_press Generate # so that Save opens its dialog
+    e2e_press "$control"
+    box=$(e2e_wait_window "$title")
+    e2e_wait_focus_window "$title"
     # A click into the main window where the box leaves it uncovered (the output area
     # where it can), blocked. A bare X server has no desktop that stacks or activates
     # windows on a click, so there the box simply keeps the keyboard.
     if [ "$E2E_SESSION" != bare ]; then
         point=$(_uncovered_point "$box")
         if [ -n "$point" ]; then
-            echo "click at $point for \"$3\"" && e2e_click $point
+            echo "click at $point for \"$title\"" && e2e_click $point
         else
-            echo "\"$3\" covers the whole main window: no click into it"
+            echo "\"$title\" covers the whole main window: no click into it"
         fi
     fi
     e2e_close_box
     # The key reaches the box only if the click left it in front with the keyboard; by
     # the time it has gone, the close request sent before the key has been handled.
-    e2e_wait_focus_window "$3"
-    e2e_keys "$4"
-    e2e_wait_gone "$3"
-    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended on a close while \"$3\" was up"
-    e2e_window_shown Ondravik || e2e_fail "the main window went away while \"$3\" was up"
+    e2e_wait_focus_window "$title"
+    e2e_keys "$key"
+    e2e_wait_gone "$title"
+    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended on a close while \"$title\" was up"
+    e2e_window_shown Ondravik || e2e_fail "the main window went away while \"$title\" was up"
     e2e_wait_focus_window Ondravik
 done
 

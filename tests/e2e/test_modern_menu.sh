@@ -9,23 +9,19 @@ source "$(dirname "$0")/context_menu.sh"
 e2e_start
 
 e2e_startup_block >"$E2E_TMP/block"
-e2e_click 366 20 # Generate: the output area holds the classic block
+e2e_press Generate # the output area holds the classic block
 picture="110x330+0+0"
 memo="305x148+112+181"
-e2e_click 238 114 # EditShadow
+e2e_press EditShadow
 e2e_keys End BackSpace
-e2e_click 366 48 # Copy: the clipboard holds the classic block
+e2e_press Copy # the clipboard holds the classic block
 e2e_wait_clipboard -f "$E2E_TMP/block"
 e2e_barrier
 picture_before=$(e2e_region_hash "$picture")
 memo_before=$(e2e_region_hash "$memo")
 
 e2e_choose_modern_css click
-e2e_wait_window "错误" >/dev/null
-e2e_wait_focus_window "错误"
-e2e_keys Return
-e2e_wait_gone "错误"
-e2e_wait_focus_window Ondravik
+e2e_answer "错误"
 e2e_barrier
 e2e_expect_eq "$(e2e_clipboard | od -An -tx1)" "$(od -An -tx1 <"$E2E_TMP/block")" \
     "clipboard after the error"
@@ -49,7 +45,7 @@ first=$(e2e_clipboard | od -An -tx1)
 
 # The output area still holds the classic block (the right click gave it the focus, so
 # its look changed: Copy tells its text). Then the Menu key gives the same style sheet.
-e2e_click 366 48 # Copy
+e2e_press Copy
 e2e_wait_clipboard -f "$E2E_TMP/block"
 e2e_choose_modern_css key
 e2e_wait_clipboard_change "$E2E_TMP/block" >/dev/null

@@ -1,8 +1,8 @@
 # Pastes of several lines into the colour fields of the real program: a field takes only
 # the first line, by Ctrl+V from the clipboard and by the middle button from the selection,
 # and the CSS the user copies afterwards is whole. A complete first line recolours the
-# picture at once; an incomplete one ("C0" of "C0\nC0C", which used to count as a complete
-# code) makes Generate report the field.
+# picture at once; an incomplete one ("C0" of "C0\nC0C", whose line break must not count
+# towards the six characters) makes Generate report the field.
 # Sessions: bare openbox sway
 source "$(dirname "$0")/lib.sh"
 e2e_start
@@ -34,11 +34,8 @@ e2e_wait_pixel 30 30 FF0000
 # The arrow field (Tab selects it): "C0" of "C0\nC0C" is no complete code.
 put_text clipboard 'C0\nC0C'
 e2e_keys Tab ctrl+v
-e2e_click 366 20 # Generate
-e2e_wait_window 错误 >/dev/null
-e2e_wait_focus_window 错误
-e2e_keys Return
-e2e_wait_gone 错误
+e2e_press Generate
+e2e_answer 错误
 
 # Back in the arrow field: the middle button pastes the selection's first line after "C0",
 # cut to the field's room: C00000, a complete code.
@@ -46,8 +43,8 @@ put_text primary '0000FF\n123456'
 e2e_click 270 42 2
 e2e_wait_pixel 56 60 C00000
 
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 e2e_startup_block | sed -e 's/face-color:#C0C0C0/face-color:#FF0000/' \
     -e 's/arrow-color:#000000/arrow-color:#C00000/' >"$E2E_TMP/expected"
 e2e_wait_clipboard -f "$E2E_TMP/expected"

@@ -8,15 +8,15 @@ source "$(dirname "$0")/lib.sh"
 # The clipboard states are made with xclip and SIGSTOP on an X client; one X server is enough.
 e2e_start
 
-e2e_click 366 20 # Generate
+e2e_press Generate
 
 # Ctrl+V and Shift+Insert paste the clipboard, the middle button the selection; a left
 # click first puts the caret in the output area.
 paste_three_ways() {
-    e2e_click 200 250
+    e2e_press Output
     e2e_keys ctrl+v
     e2e_keys shift+Insert
-    e2e_click 200 250 2
+    e2e_press Output 2
     kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended on a paste: $1"
 }
 
@@ -41,7 +41,7 @@ own() {
 # Copy, then waits until the clipboard holds the bytes of the file given: the program
 # answers only once it has handled the pastes queued before.
 copy_gives() {
-    e2e_click 366 48
+    e2e_press Copy
     e2e_wait_clipboard -f "$1"
 }
 
@@ -66,7 +66,7 @@ kill -KILL "${owners[@]}"
 # A text on the clipboard is pasted where the caret is: at the end of the output.
 printf 'pasted' | xclip -selection clipboard -i
 e2e_wait_clipboard pasted
-e2e_click 200 250
+e2e_press Output
 e2e_keys ctrl+End ctrl+v
 (e2e_startup_block && printf 'pasted') >"$E2E_TMP/expected"
 copy_gives "$E2E_TMP/expected"

@@ -53,7 +53,7 @@ paste_then_probe() {
     shift 2
     start=${EPOCHREALTIME/./}
     "$@"
-    e2e_click 366 104 # About
+    e2e_press About
     e2e_wait_window 关于 >/dev/null
     held=$(((${EPOCHREALTIME/./} - start) / 1000))
     echo "$what: window held ${held} ms"
@@ -62,10 +62,7 @@ paste_then_probe() {
         e2e_expect_eq "$(cat "$E2E_TMP/questions")" "$selection TARGETS" \
             "$what: questions to the silent owner"
     fi
-    e2e_wait_focus_window 关于
-    e2e_keys Return
-    e2e_wait_gone 关于
-    e2e_wait_focus_window Ondravik
+    e2e_answer 关于
     # The field that gets the focus back selects its text and so takes the X selection: the
     # next silent owner must come after that, or the program would own it again.
     e2e_barrier
@@ -85,7 +82,7 @@ silence primary
 paste_then_probe "middle button into a field" PRIMARY e2e_click 270 90 2
 
 silence clipboard
-e2e_click 200 250
+e2e_press Output
 paste_then_probe "Ctrl+V into the output area" CLIPBOARD e2e_keys ctrl+v
 
 # A live owner again: the track field takes its text's first line.
@@ -94,10 +91,10 @@ if [ "$E2E_SESSION" = sway ]; then
 else
     printf 'A1B2C3\nnext' | xclip -selection clipboard -i 2>/dev/null
 fi
-e2e_click 238 162
+e2e_press EditTrack
 e2e_keys ctrl+a ctrl+v
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 e2e_startup_block | sed 's/track-color:#E0E0E0/track-color:#A1B2C3/' >"$E2E_TMP/expected"
 e2e_wait_clipboard -f "$E2E_TMP/expected"
 

@@ -18,7 +18,7 @@ e2e_wait_pixel 175 90 EEEEEE "Label4 over the 3dlight band"
 e2e_expect_eq "$(e2e_pixel "${label6[@]}")" "$neutral" "Label6 after Label4 lit"
 
 # Typing: the face recolours as soon as the sixth digit is in; a refused key changes nothing.
-e2e_click 238 18 # EditFace
+e2e_press EditFace
 e2e_keys ctrl+a 1 2 3 4 5
 e2e_barrier
 e2e_expect_eq "$(e2e_pixel 30 30)" "C0C0C0" "face after five digits"
@@ -29,7 +29,7 @@ e2e_expect_eq "$(e2e_pixel 50 250)" "123456" "thumb face after typing"
 
 # Picking: a click on the face opens the colour dialog; a colour typed into its HTML
 # field and confirmed with Enter recolours the face and is written into EditFace.
-e2e_click 30 30
+e2e_press Face1
 e2e_wait_window "Select Color" >/dev/null
 e2e_wait_focus_window "Select Color"
 e2e_keys alt+h ctrl+a
@@ -43,12 +43,12 @@ e2e_expect_eq "$(e2e_pixel_of "$E2E_TMP/picked.png" 50 250)" "ABCDEF" "thumb fac
 e2e_expect_eq "$(e2e_pixel_of "$E2E_TMP/picked.png" 12 12)" "C0C0C0" "3dlight untouched"
 
 # The field, read through Generate and Copy.
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 e2e_startup_block | sed 's/^scrollbar-face-color:#C0C0C0;/scrollbar-face-color:#ABCDEF;/' \
     >"$E2E_TMP/expected"
 e2e_wait_clipboard -f "$E2E_TMP/expected"
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "picture: passed"

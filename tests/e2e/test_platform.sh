@@ -23,8 +23,8 @@ wait "$wayland_pid" 2>/dev/null || true
 # Through Xwayland the clipboard is still the desktop's: Copy in the X11 program, read by
 # a Wayland client of the shell, gives the exact 13 lines.
 e2e_wait_focus_window Ondravik
-e2e_click 366 20 # Generate
-e2e_click 366 48 # Copy
+e2e_press Generate
+e2e_press Copy
 e2e_wait_startup_block
 e2e_startup_block >"$E2E_TMP/block"
 _wayland_reads_block() {

@@ -11,8 +11,8 @@ mkdir -p "$out"
 e2e_startup_block | sed -n '3,11p' >"$E2E_TMP/expected.css"
 e2e_expect_eq "$(stat -c %s "$E2E_TMP/expected.css")" 246 "size of the expected text"
 
-e2e_click 366 20 # Generate
-e2e_click 366 76 # Save
+e2e_press Generate
+e2e_press Save
 
 e2e_wait_window 'Save As' >/dev/null
 e2e_wait_focus_window 'Save As'
@@ -30,7 +30,7 @@ e2e_expect_eq "$(tail -c2 "$out/style.css" | od -An -tx1 | tr -d ' ')" "0d0a" "l
 
 # The window takes the next command: Exit ends the program.
 e2e_wait_focus_window Ondravik
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 
 leftovers=$(find "$HOME" -mindepth 1 -type f)

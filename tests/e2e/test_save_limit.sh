@@ -32,9 +32,9 @@ _program_windows() {
     [ "$({ "$E2E_X11" find Ondravik || true; } | wc -l)" = "$1" ]
 }
 
-e2e_click 366 20 # Generate
+e2e_press Generate
 for name in plain.css linked.css; do
-    e2e_click 366 76 # Save
+    e2e_press Save
     e2e_wait_window 'Save As' >/dev/null
     e2e_wait_focus_window 'Save As'
     e2e_type "$out/$name"
@@ -48,6 +48,6 @@ for name in plain.css linked.css; do
     e2e_wait_until "$E2E_WAIT" "the error box gone after Return" _program_windows 1
 done
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "save_limit: passed"

@@ -11,6 +11,6 @@ e2e_shot "$E2E_TMP/start.png"
 e2e_expect_eq "$(e2e_pixel_of "$E2E_TMP/start.png" 30 30)" "C0C0C0" "face"
 e2e_expect_eq "$(e2e_pixel_of "$E2E_TMP/start.png" 7 200)" "000000" "track outline"
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "startup: passed"

@@ -7,23 +7,23 @@ e2e_start
 
 e2e_startup_block >"$E2E_TMP/block"
 
-e2e_click 366 20 # Generate
+e2e_press Generate
 e2e_click 260 320 # into the output area, below the text: the caret goes to its end
 e2e_keys ctrl+z ctrl+z ctrl+z
-e2e_click 366 48 # Copy
+e2e_press Copy
 e2e_wait_clipboard -f "$E2E_TMP/block"
 
 e2e_click 260 320
 e2e_type Q
-e2e_click 366 48 # Copy
+e2e_press Copy
 # The text ends with the last line's characters: the caret at the end is after "</STYLE>".
 sed 's|^</STYLE>|</STYLE>Q|' "$E2E_TMP/block" >"$E2E_TMP/typed"
 e2e_wait_clipboard -f "$E2E_TMP/typed"
 e2e_click 260 320
 e2e_keys ctrl+z
-e2e_click 366 48 # Copy
+e2e_press Copy
 e2e_wait_clipboard -f "$E2E_TMP/block"
 
-e2e_click 366 160 # Exit
+e2e_press Exit
 e2e_expect_exit 0
 echo "undo: passed"

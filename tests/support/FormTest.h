@@ -150,6 +150,58 @@ private:
     ModalAnswerer answerer_;
 };
 
+// What every box of the program is, checked on a box BoxWatcher recorded: shown, with this
+// title, text and icon, an OK button only, and application-modal.
+#define VERIFY_BOX(box, boxTitle, boxText, boxIcon)                                                \
+    do {                                                                                           \
+        QVERIFY((box).shown);                                                                      \
+        QCOMPARE((box).title, QString(boxTitle));                                                  \
+        QCOMPARE((box).text, QString(boxText));                                                    \
+        QCOMPARE((box).icon, boxIcon);                                                             \
+        QCOMPARE((box).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));                    \
+        QCOMPARE((box).modality, Qt::ApplicationModal);                                            \
+    } while (false)
+
+// The box that reports a field without a complete code.
+inline const QString kIncompleteText =
+    QStringLiteral("还有颜色代码未正确输入，\n请填写或选择正确的颜色值。");
+
+// The cases of a field without a complete code, for every command that checks the fields
+// first: the fields retyped (in this order), whether Generate ran before, and the field
+// that must get the focus.
+inline void IncompleteFieldRows() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("generatedBefore");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("shadow short, track empty") << QStringList{"EditShadow", "EditTrack"}
+                                               << QStringList{"80808", ""} << true << "EditShadow";
+    QTest::newRow("track empty, shadow short: the earlier field wins")
+        << QStringList{"EditTrack", "EditShadow"} << QStringList{"", "80808"} << true
+        << "EditShadow";
+    QTest::newRow("face empty") << QStringList{"EditFace"} << QStringList{""} << true << "EditFace";
+    QTest::newRow("face empty, no output yet")
+        << QStringList{"EditFace"} << QStringList{""} << false << "EditFace";
+    QTest::newRow("last field one short")
+        << QStringList{"EditTrack"} << QStringList{"E0E0E"} << true << "EditTrack";
+    QTest::newRow("arrow short, no output yet")
+        << QStringList{"EditArrow"} << QStringList{"0"} << false << "EditArrow";
+}
+
+// Brings a shown form into the state of an IncompleteFieldRows() row, the focus on a
+// button away from every field.
+inline void MakeIncomplete(QWidget& form) {
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, generatedBefore);
+    if (generatedBefore)
+        QTest::mouseClick(form.findChild<QAbstractButton*>("Button1"), Qt::LeftButton);
+    for (int i = 0; i < fields.size(); ++i)
+        Retype(form.findChild<TEdit*>(fields[i]), texts[i]);
+    form.findChild<QAbstractButton*>("Button6")->setFocus();
+}
+
 // What to do with one opening of a colour dialog.
 using ColorStep = std::function<void(QColorDialog*)>;
 

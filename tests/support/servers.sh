@@ -15,6 +15,15 @@ servers_stop() {
     done
 }
 
+# Nothing from the user running the tests: a fresh home under the folder given, with its
+# XDG folders inside it and a private runtime folder (mode 0700, as a login makes it).
+servers_fresh_home() {
+    export HOME=$1/home XDG_CONFIG_HOME=$1/home/.config XDG_CACHE_HOME=$1/home/.cache \
+        XDG_DATA_HOME=$1/home/.local/share XDG_RUNTIME_DIR=$1/runtime
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
 # Starts Xvfb with the screen given (WxHxDEPTH), its messages going to LOG; exports
 # DISPLAY and sets SERVERS_XVFB_PID.
 #
