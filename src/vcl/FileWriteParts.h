@@ -64,6 +64,10 @@ int RemoveIfSame(int folder, const QByteArray& name, const struct stat& made, co
 // The flags of chattr, 0 where the file system has none.
 unsigned InodeFlags(int fd);
 
+// Writes a file that did not exist (FileWriteNew.cpp); false, with nothing made, when a
+// file of that name turned up meanwhile.
+bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray& finalName,
+               const QByteArray& bytes);
 // Replaces the existing file old (at finalName); false, with nothing changed, when a new
 // file cannot carry what the old one is; raises when writing the new file fails.
 bool ReplaceWhole(const QByteArray& finalName, const struct stat& old, unsigned flags,
