@@ -1,6 +1,7 @@
 // The new-file path of the save writer (see FileWrite.h): a file that did not exist is
 // written unnamed and linked under its name once complete, or, where that cannot be, named
-// first and removed after a failure only while it is still the file made here.
+// first (never over a file that is there) and removed after a failure only while it is
+// still the file made here.
 
 #include "vcl/FileWriteParts.h"
 
@@ -34,37 +35,23 @@ int WriteWhole(Descriptor& file, const QByteArray& bytes, bool close) {
     return error;
 }
 
-// A new file created through a dangling link, as the link names it: only a plain O_CREAT
-// through the link does that. After a failure it is removed only while the name the link
-// leads to is still this file. False when a file turned up there meanwhile.
-bool CreateThroughLink(const QString& fileName, const QByteArray& path, const QByteArray& finalName,
-                       const QByteArray& bytes) {
-    if (const int injected = Step("new: create"))
-        CannotCreate(fileName, injected);
-    Descriptor file(::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        CannotCreate(fileName, errno);
-    const struct stat made = RegularFile(fileName, file.get());
-    if (made.st_size != 0)
-        return false; // not ours: another program created it since we looked
-    if (const int error = WriteWhole(file, bytes, true)) {
-        const Descriptor folder(OpenFolder(Folder(finalName)));
-        if (folder.get() >= 0)
-            RemoveIfSame(folder.get(), BaseName(finalName), made, "new: remove");
-        WriteFailed(error);
-    }
-    return true;
-}
-
 } // namespace
 
-// A new file that did not exist before. False when a file of that name turned up meanwhile.
 bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray& finalName,
                const QByteArray& bytes) {
-    if (finalName != path)
-        return CreateThroughLink(fileName, path, finalName, bytes);
-    const QByteArray name = BaseName(path);
-    Descriptor folder(OpenFolder(Folder(path)));
+    if (finalName != path) {
+        // Through a dangling link the file is made where the link points, never by a create
+        // that would open a file someone else put there meanwhile. The link is followed once
+        // by the kernel first, so that its rules for following links in shared folders
+        // (protected_symlinks) decide whether this user may.
+        const Descriptor probe(::open(path.constData(), O_PATH | O_CLOEXEC));
+        if (probe.get() >= 0)
+            return false; // the link leads to a file now
+        if (errno != ENOENT)
+            CannotCreate(fileName, errno);
+    }
+    const QByteArray name = BaseName(finalName);
+    Descriptor folder(OpenFolder(Folder(finalName)));
     if (folder.get() < 0)
         CannotCreate(fileName, errno);
     Descriptor file(OpenUnnamed(folder.get(), 0666, "new: create unnamed"));
@@ -84,7 +71,7 @@ bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray
             // The name holds the complete, synced content; a late error of close still
             // leaves it unknown, so the name goes, while it is still this file.
             if (known)
-                RemoveIfSame(folder.get(), name, made, "new: remove");
+                RemoveIfOurs(folder.get(), name, made, "new: remove");
             WriteFailed(error);
         }
         ::fsync(folder.get());
@@ -106,7 +93,7 @@ bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray
     }
     const struct stat made = RegularFile(fileName, file.get());
     if (const int error = WriteWhole(file, bytes, true)) {
-        RemoveIfSame(folder.get(), name, made, "new: remove");
+        RemoveIfOurs(folder.get(), name, made, "new: remove");
         WriteFailed(error);
     }
     ::fsync(folder.get());

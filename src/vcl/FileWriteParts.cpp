@@ -10,14 +10,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace FileWriteSeam {
@@ -109,20 +113,33 @@ int WriteFromStart(int fd, const QByteArray& bytes, qint64* reached, const char*
     return 0;
 }
 
-int ReadFromStart(int fd, qint64 size, QByteArray* bytes) {
-    bytes->resize(size);
+int CopyFromStart(int from, int to, qint64 size, qint64* copied, const char* step) {
+    std::vector<char> buffer(size_t(std::clamp<qint64>(size, 1, FileWriteSeam::writePiece)));
     qint64 done = 0;
+    *copied = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd, bytes->data() + done, size_t(size - done), off_t(done));
-        if (n < 0 && errno == EINTR)
+        const qint64 want = std::min<qint64>(size - done, qint64(buffer.size()));
+        const ssize_t got = ::pread(from, buffer.data(), size_t(want), off_t(done));
+        if (got < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (got < 0)
             return errno;
-        if (n == 0)
-            break;
-        done += n;
+        if (got == 0)
+            break; // shorter than it was: the copy is what there is
+        for (ssize_t written = 0; written < got;) {
+            if (const int injected = Step(step))
+                return injected;
+            const ssize_t n =
+                ::pwrite(to, buffer.data() + written, size_t(got - written), off_t(done + written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : EIO;
+            written += n;
+        }
+        done += got;
+        *copied = done;
     }
-    bytes->truncate(done);
     return 0;
 }
 
@@ -180,15 +197,66 @@ QByteArray NameBeside(int folder, const QByteArray& prefix, const QByteArray& ba
     return prefix + kept + suffix + tag;
 }
 
-int RemoveIfSame(int folder, const QByteArray& name, const struct stat& made, const char* step) {
+namespace {
+
+// Renames from to to in folder unless to exists.
+int MoveNoReplace(int folder, const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without RENAME_NOREPLACE: a hard link never replaces a name either.
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
+        return errno;
+    ::unlinkat(folder, from.constData(), 0);
+    return 0;
+}
+
+} // namespace
+
+int RemoveIfOurs(int folder, const QByteArray& name, const struct stat& made, const char* step) {
     if (const int injected = Step(step))
         return injected;
+    // Moved aside first, under a private name no one else uses: what is compared below is
+    // then what is removed, whoever renames what under the name meanwhile.
+    QByteArray aside;
+    for (int tries = 0; tries < 10 && aside.isEmpty(); ++tries) {
+        const QByteArray candidate = NameBeside(folder, ".", name, ".", 6);
+        if (::renameat2(folder, name.constData(), folder, candidate.constData(),
+                        RENAME_NOREPLACE) == 0)
+            aside = candidate;
+        else if (errno == EINVAL || errno == ENOSYS) {
+            // Without RENAME_NOREPLACE: the private name is random, and a link cannot stand
+            // in (its name would be removed after it, by name again).
+            if (::renameat(folder, name.constData(), folder, candidate.constData()) != 0)
+                return errno;
+            aside = candidate;
+        } else if (errno != EEXIST)
+            return errno;
+    }
+    if (aside.isEmpty())
+        return EEXIST;
+    int error = Step((QByteArray(step) + ", moved aside").constData());
     struct stat now {};
-    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    if (now.st_dev != made.st_dev || now.st_ino != made.st_ino)
-        return EEXIST; // someone else's now: not ours to remove
-    return ::unlinkat(folder, name.constData(), 0) == 0 ? 0 : errno;
+    if (!error && ::fstatat(folder, aside.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        error = errno;
+    if (!error && (now.st_dev != made.st_dev || now.st_ino != made.st_ino))
+        error = EEXIST; // someone else's: not ours to remove
+    if (!error && ::unlinkat(folder, aside.constData(), 0) != 0)
+        error = errno;
+    // Back under its name; should the name be taken again meanwhile, what it holds stays
+    // and this file keeps the private name.
+    if (error)
+        MoveNoReplace(folder, aside, name);
+    return error;
+}
+
+bool HasCapability(int capability) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[capability / 32].effective >> (capability % 32)) & 1u;
 }
 
 unsigned InodeFlags(int fd) {
