@@ -55,15 +55,9 @@ public:
             const QByteArray temp = TemporaryFolder();
             error = Make(temp, BaseName(finalName), file, oldStat, true);
             if (error)
-                CannotCreate(fileName,
-                             QStringLiteral("no copy of its old content can be kept in the "
-                                            "temporary folder %1: %2")
-                                 .arg(QFile::decodeName(temp),
-                                      error == kInMemory
-                                          ? QStringLiteral("it is a file system in memory (%1), "
-                                                           "which a restart empties")
-                                                .arg(memoryKind_)
-                                          : Cause(error)));
+                CannotCreate(fileName, QStringLiteral("no copy of its old content can be kept in "
+                                                      "the temporary folder %1: %2")
+                                           .arg(QFile::decodeName(temp), Why(error)));
         }
         if (error)
             WriteFailed(error);
@@ -85,6 +79,15 @@ public:
     }
 
 private:
+    QString Why(int error) const {
+        if (error == kInMemory)
+            return QStringLiteral("it is a file system in memory (%1), which a restart empties")
+                .arg(memoryKind_);
+        if (error == kCannotSync)
+            return QStringLiteral("it may be written but not read, so it cannot be synced");
+        return Cause(error);
+    }
+
     int Make(const QByteArray& folderName, const QByteArray& base, int file,
              const struct stat& oldStat, bool temporary) {
         name_.clear();
