@@ -4,8 +4,12 @@
 // that file carries everything: the attributes and the access list, the flags that carry
 // over (nodump, noatime, synchronous updates), the name. With a second hard link it is
 // written in place and keeps all of it as the same inode. A file marked immutable or
-// append-only refuses the save with a cause that says so and stays as it was. In every
-// case nothing is left beside the file.
+// append-only refuses the save with a cause that says so and stays as it was. File
+// capabilities (setcap) come through as well. Saved by the file's owner without root, the
+// file keeps the trusted attributes that owner cannot see (it is written in place), and a
+// file that owner cannot keep whole is refused with the cause: one that may be written but
+// not read (no copy of the old content can be made), one with capabilities. In every case
+// nothing is left beside the file.
 //
 // Flags need a file system that keeps them: the test builds a small ext4 image and mounts
 // it through a loop device, and so needs root (skipped, with the reason, without root or

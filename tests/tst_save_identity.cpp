@@ -2,7 +2,9 @@
 // of another user with modes 0600, 0640 and 0660, saved by root and by a member of the
 // file's group in a shared (set-group-id) folder; a file with two hard links; symbolic
 // links (absolute, relative, dangling); a named pipe and a device node; a writable file in
-// a read-only folder and in a sticky folder, saved by an unprivileged user.
+// a read-only folder and in a sticky folder, saved by an unprivileged user; set-id files
+// saved by their owner (the bits the write clears come back) and by a group member who
+// could not give them back (refused).
 //
 // Each case runs twice. With room on the disk the file takes the new text and keeps its
 // owner, group, mode, inode links and, for a link, the link itself; a file the user may

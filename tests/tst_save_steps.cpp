@@ -11,7 +11,8 @@
 // raises the writer's error with the file byte for byte as it was and nothing beside it; when
 // putting the old bytes back fails too, the error names the copy that keeps them. A failed save of
 // a new file never removes a name that is not its own: another user's file put there meanwhile
-// stays.
+// stays, also when it is put there at either moment of the removal (before the writer moves
+// its file aside, or right after), or where a dangling link points before the file is made.
 //
 // Each kind of target runs twice: on a file system with unnamed files (O_TMPFILE), and
 // with the seam refusing them, as a file system without them does.
