@@ -123,7 +123,6 @@ struct Target {
         // The temporary folder, where a copy goes when the file's folder takes none.
         QDir().mkpath(folder + QStringLiteral("/tmp"));
         qputenv("XDG_CACHE_HOME", Name(folder + QStringLiteral("/tmp")));
-        qputenv("TMPDIR", Name(folder + QStringLiteral("/tmp")));
         switch (kind) {
         case NewFile:
             break;
