@@ -19,8 +19,8 @@ packages=(
     # the save tests switch to an unprivileged user with setpriv
     util-linux
     # the save tests build an ext4 image for inode flags (mkfs.ext4, chattr, lsattr) and
-    # give a file an access list (setfacl, getfacl)
-    e2fsprogs acl
+    # give a file an access list (setfacl, getfacl) and file capabilities (setcap, getcap)
+    e2fsprogs acl libcap2-bin
     # real X window managers for the end-to-end tests' openbox and xfwm4 sessions (xfwm4
     # reads its settings through xfconf, a dependency)
     openbox xfwm4

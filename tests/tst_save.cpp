@@ -30,6 +30,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,8 @@ private slots:
     void writeFailureKeepsFile();
     void storesNoSettings_data();
     void storesNoSettings();
+    void nameNotUtf8_data();
+    void nameNotUtf8();
 
 private:
     // Clicks one of the form's buttons while the given steps deal with the windows it opens.
@@ -453,6 +457,7 @@ void TestSave::writeFailureKeepsFile() {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("TST_SAVE_TARGET"), path);
     env.insert(QStringLiteral("TMPDIR"), temp);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), temp);
     const ChildRun run = RunChild(
         QStringLiteral("writeFailureKeepsFile:%1").arg(QLatin1String(QTest::currentDataTag())),
         env);
@@ -516,6 +521,101 @@ void TestSave::storesNoSettings() {
 
     QCOMPARE(Tree(home), insideHome ? QStringList{QStringLiteral("style.css")} : QStringList());
     QCOMPARE(ReadFile(path), kStartupFile);
+}
+
+namespace {
+
+// The names in a folder, as bytes.
+QList<QByteArray> RawNames(const QString& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool WriteRaw(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray ReadRaw(const QByteArray& path) {
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+void TestSave::nameNotUtf8_data() {
+    QTest::addColumn<QList<QByteArray>>("names"); // files in the folder before the save
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("Latin-1 name") << QList<QByteArray>{"caf\xE9.css"} << true;
+    QTest::newRow("Latin-1 name beside the UTF-8 name that reads the same")
+        << QList<QByteArray>{"caf\xE9.css", "caf\xEF\xBF\xBD.css"} << true;
+    QTest::newRow("UTF-8 name holding U+FFFD, existing")
+        << QList<QByteArray>{"caf\xEF\xBF\xBD.css"} << false;
+    QTest::newRow("UTF-8 name holding U+FFFD, new") << QList<QByteArray>{} << false;
+}
+
+// The program carries file names as text: a name that is not valid UTF-8 reads as text
+// with U+FFFD in place of each byte that is not, the way a terminal or a file manager shows
+// it, and that text leads back to other bytes. The dialog does not list such a file; a
+// user who types its name as shown ("caf\uFFFD.css") must not get another file written:
+// the save is refused with a message that names the file, and nothing is created. Where
+// no other name reads the same, the typed name is the one written.
+void TestSave::nameNotUtf8() {
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(bool, refused);
+    const QByteArray folder = QFile::encodeName(dir_->path());
+    // QTemporaryDir cannot remove names it cannot read back.
+    struct RemoveRaw {
+        QByteArray folder;
+        ~RemoveRaw() {
+            for (const QByteArray& name : RawNames(QFile::decodeName(folder)))
+                ::unlink((folder + '/' + name).constData());
+        }
+    } removeRaw{folder};
+    const QByteArray old = "old rule\r\n";
+    for (const QByteArray& name : names)
+        QVERIFY(WriteRaw(folder + '/' + name, old));
+    const QString path = dir_->filePath(QStringLiteral("caf\uFFFD.css"));
+
+    QList<Modals::Step> steps = {TypeFileName(path)};
+    if (refused)
+        steps << PressOk();
+    Modals modals(steps);
+    GenerateAndSave(modals);
+
+    QCOMPARE(modals.seen.size(), refused ? 2 : 1);
+    QList<QByteArray> after = names;
+    if (!refused && !after.contains("caf\xEF\xBF\xBD.css"))
+        after << "caf\xEF\xBF\xBD.css";
+    std::sort(after.begin(), after.end());
+    QCOMPARE(RawNames(dir_->path()), after);
+    if (refused) {
+        QCOMPARE(modals.seen[1].text,
+                 QStringLiteral("Cannot create file %1: its name is not valid UTF-8.").arg(path));
+        QCOMPARE(modals.seen[1].icon, QMessageBox::Critical);
+        for (const QByteArray& name : names)
+            QCOMPARE(ReadRaw(folder + '/' + name), old);
+    } else {
+        QCOMPARE(ReadRaw(folder + "/caf\xEF\xBF\xBD.css"), kStartupFile);
+    }
 }
 
 QTEST_MAIN(TestSave)

@@ -4,16 +4,21 @@
 // that file carries everything: the attributes and the access list, the flags that carry
 // over (nodump, noatime, synchronous updates), the name. With a second hard link it is
 // written in place and keeps all of it as the same inode. A file marked immutable or
-// append-only refuses the save with a cause that says so and stays as it was. In every
-// case nothing is left beside the file.
+// append-only refuses the save with a cause that says so and stays as it was. File
+// capabilities (setcap) come through as well. Saved by the file's owner without root, the
+// file keeps the trusted attributes that owner cannot see (it is written in place), and a
+// file that owner cannot keep whole is refused with the cause: one that may be written but
+// not read (no copy of the old content can be made), one with capabilities. In every case
+// nothing is left beside the file.
 //
 // Flags need a file system that keeps them: the test builds a small ext4 image and mounts
 // it through a loop device, and so needs root (skipped, with the reason, without root or
 // where the machine has no loop devices). It calls the writer itself, as Save does.
 
+#include "AsUser.h"
+#include "Files.h"
 #include "vcl/Exceptions.h"
 #include "vcl/FileWrite.h"
-#include "Files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -94,6 +99,8 @@ public:
         const QString image = dir_.filePath(QStringLiteral("disk.img"));
         path_ = dir_.filePath(QStringLiteral("mnt"));
         QDir().mkpath(path_);
+        // Reachable by the user of the rows that save as the file's owner.
+        ::chmod(Name(dir_.path()).constData(), 0755);
         QFile file(image);
         if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20)) {
             error_ = QStringLiteral("cannot make the image");
@@ -136,6 +143,8 @@ private slots:
     void carried();
     void refused_data();
     void refused();
+    void savedByOwner_data();
+    void savedByOwner();
 
 private:
     std::unique_ptr<Ext4Disk> disk_;
@@ -167,20 +176,28 @@ void TestSaveAttributes::carried_data() {
     QTest::addColumn<bool>("attribute"); // a user attribute
     QTest::addColumn<bool>("acl");       // an access list entry for another user
     QTest::addColumn<bool>("linked");    // a second hard link: in place
+    QTest::addColumn<bool>("setcap");    // file capabilities (setcap cap_net_raw+ep)
 
-    QTest::newRow("250-byte name") << 250 << QString() << false << false << false;
-    QTest::newRow("255-byte name") << 255 << QString() << false << false << false;
-    QTest::newRow("255-byte name, second link") << 255 << QString() << false << false << true;
-    QTest::newRow("user attribute") << 9 << QString() << true << false << false;
-    QTest::newRow("access list") << 9 << QString() << false << true << false;
+    QTest::newRow("250-byte name") << 250 << QString() << false << false << false << false;
+    QTest::newRow("255-byte name") << 255 << QString() << false << false << false << false;
+    QTest::newRow("255-byte name, second link")
+        << 255 << QString() << false << false << true << false;
+    QTest::newRow("user attribute") << 9 << QString() << true << false << false << false;
+    QTest::newRow("access list") << 9 << QString() << false << true << false << false;
     QTest::newRow("attribute, access list, 250-byte name")
-        << 250 << QString() << true << true << false;
-    QTest::newRow("nodump") << 9 << QStringLiteral("+d") << false << false << false;
+        << 250 << QString() << true << true << false << false;
+    QTest::newRow("nodump") << 9 << QStringLiteral("+d") << false << false << false << false;
     QTest::newRow("nodump, noatime, synchronous")
-        << 9 << QStringLiteral("+dAS") << false << false << false;
-    QTest::newRow("noatime and everything") << 250 << QStringLiteral("+A") << true << true << false;
+        << 9 << QStringLiteral("+dAS") << false << false << false << false;
+    QTest::newRow("noatime and everything")
+        << 250 << QStringLiteral("+A") << true << true << false << false;
     QTest::newRow("nodump, attribute, access list, second link")
-        << 9 << QStringLiteral("+d") << true << true << true;
+        << 9 << QStringLiteral("+d") << true << true << true << false;
+    QTest::newRow("file capabilities") << 9 << QString() << false << false << false << true;
+    QTest::newRow("file capabilities, second link")
+        << 9 << QString() << false << false << true << true;
+    QTest::newRow("file capabilities, user attribute, nodump")
+        << 9 << QStringLiteral("+d") << true << false << false << true;
 }
 
 void TestSaveAttributes::carried() {
@@ -189,6 +206,7 @@ void TestSaveAttributes::carried() {
     QFETCH(bool, attribute);
     QFETCH(bool, acl);
     QFETCH(bool, linked);
+    QFETCH(bool, setcap);
 
     const QString name = QString(nameLength - 4, QLatin1Char('s')) + QStringLiteral(".css");
     const QString path = folder_ + QLatin1Char('/') + name;
@@ -197,7 +215,12 @@ void TestSaveAttributes::carried() {
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
         QCOMPARE(file.write(kOld), kOld.size());
     }
-    QCOMPARE(::chmod(Name(path).constData(), 0640), 0);
+    QCOMPARE(::chmod(Name(path).constData(), setcap ? 0750 : 0640), 0);
+    if (setcap) {
+        const QString error =
+            Run(QStringLiteral("setcap"), {QStringLiteral("cap_net_raw+ep"), path});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
     if (attribute)
         QCOMPARE(::setxattr(Name(path).constData(), "user.origin", "made by hand", 12, 0), 0);
     if (acl) {
@@ -235,6 +258,9 @@ void TestSaveAttributes::carried() {
     QCOMPARE(Output(QStringLiteral("getfacl"), {QStringLiteral("-c"), path}), facl);
     QCOMPARE(Output(QStringLiteral("lsattr"), {QStringLiteral("-d"), path}), lsattr);
     QCOMPARE(Flags(path), flags);
+    if (setcap)
+        QCOMPARE(Output(QStringLiteral("getcap"), {path}).trimmed(),
+                 path + QStringLiteral(" cap_net_raw=ep"));
     // A complete new file renamed over the old one, unless another link holds the inode.
     if (linked) {
         QCOMPARE(now.st_ino, old.st_ino);
@@ -298,6 +324,95 @@ void TestSaveAttributes::refused() {
     QCOMPARE(now.st_ino, old.st_ino);
     // The flags go again, so that the image can be unmounted and removed.
     QVERIFY(Run(QStringLiteral("chattr"), {QStringLiteral("-ia"), path}).isEmpty());
+}
+
+void TestSaveAttributes::savedByOwner_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("chattr");
+    QTest::addColumn<bool>("trusted"); // root's trusted.origin beside the owner's user.note
+    QTest::addColumn<bool>("setcap");
+    QTest::addColumn<QString>("cause"); // empty: saved
+
+    const QString writeOnly =
+        QStringLiteral("it can be written but not read, so no copy of its old content can be kept");
+    QTest::newRow("trusted and user attributes") << 0644 << QString() << true << false << QString();
+    QTest::newRow("write-only") << 0200 << QString() << false << false << writeOnly;
+    QTest::newRow("write-only, nodump")
+        << 0200 << QStringLiteral("+d") << false << false << writeOnly;
+    QTest::newRow("write-only, immutable") << 0200 << QStringLiteral("+i") << false << false
+                                           << QStringLiteral("it is marked immutable");
+    QTest::newRow("write-only, append-only") << 0200 << QStringLiteral("+a") << false << false
+                                             << QStringLiteral("it is marked append-only");
+    QTest::newRow("file capabilities") << 0755 << QString() << false << true
+                                       << QStringLiteral("its file capabilities would be lost");
+}
+
+// The file's owner saves it, without root's privileges, after root gave the file what only
+// root may give or see: trusted attributes, inode flags, file capabilities. Either the file
+// takes the new content and keeps all of it, or the save is refused with its cause and the
+// file stays as it was.
+void TestSaveAttributes::savedByOwner() {
+    QFETCH(int, mode);
+    QFETCH(QString, chattr);
+    QFETCH(bool, trusted);
+    QFETCH(bool, setcap);
+    QFETCH(QString, cause);
+    constexpr uid_t kOwner = 4101;
+
+    QCOMPARE(::chown(Name(folder_).constData(), kOwner, kOwner), 0);
+    const QString path = folder_ + QStringLiteral("/style.css");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kOld), kOld.size());
+    }
+    QCOMPARE(::chown(Name(path).constData(), kOwner, kOwner), 0);
+    QCOMPARE(::chmod(Name(path).constData(), mode_t(mode)), 0);
+    if (trusted) {
+        QCOMPARE(::setxattr(Name(path).constData(), "user.note", "the owner's", 11, 0), 0);
+        QCOMPARE(::setxattr(Name(path).constData(), "trusted.origin", "set by root", 11, 0), 0);
+    }
+    if (setcap) {
+        const QString error =
+            Run(QStringLiteral("setcap"), {QStringLiteral("cap_net_raw+ep"), path});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    if (!chattr.isEmpty()) {
+        const QString error = Run(QStringLiteral("chattr"), {chattr, path});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    struct stat old {};
+    QCOMPARE(::stat(Name(path).constData(), &old), 0);
+    const unsigned flags = Flags(path);
+    const QStringList attributes = Attributes(path);
+    const QStringList before = Tree(folder_);
+
+    const QString result = AsUser(kOwner, kOwner, kOwner, [&] {
+        try {
+            WriteFileContent(path, kNew);
+            return QString();
+        } catch (const EFCreateError& e) {
+            return e.Message();
+        } catch (const Exception& e) {
+            return QStringLiteral("<wrong kind> ") + e.Message();
+        }
+    });
+    if (!chattr.isEmpty())
+        QVERIFY(Run(QStringLiteral("chattr"), {QStringLiteral("-ia"), path}).isEmpty());
+    QCOMPARE(result, cause.isEmpty()
+                         ? QString()
+                         : QStringLiteral("Cannot create file %1: %2").arg(path, cause));
+    QCOMPARE(Read(path), cause.isEmpty() ? kNew : kOld);
+    QCOMPARE(Tree(folder_), before);
+    QCOMPARE(Attributes(path), attributes);
+    QCOMPARE(Flags(path) & ~unsigned(FS_IMMUTABLE_FL | FS_APPEND_FL),
+             flags & ~unsigned(FS_IMMUTABLE_FL | FS_APPEND_FL));
+    struct stat now {};
+    QCOMPARE(::stat(Name(path).constData(), &now), 0);
+    QCOMPARE(now.st_mode, old.st_mode);
+    QCOMPARE(now.st_uid, old.st_uid);
+    if (!cause.isEmpty())
+        QCOMPARE(now.st_ino, old.st_ino);
 }
 
 QTEST_GUILESS_MAIN(TestSaveAttributes)

@@ -2,7 +2,9 @@
 // of another user with modes 0600, 0640 and 0660, saved by root and by a member of the
 // file's group in a shared (set-group-id) folder; a file with two hard links; symbolic
 // links (absolute, relative, dangling); a named pipe and a device node; a writable file in
-// a read-only folder and in a sticky folder, saved by an unprivileged user.
+// a read-only folder and in a sticky folder, saved by an unprivileged user; set-id files
+// saved by their owner (the bits the write clears come back) and by a group member who
+// could not give them back (refused).
 //
 // Each case runs twice. With room on the disk the file takes the new text and keeps its
 // owner, group, mode, inode links and, for a link, the link itself; a file the user may
@@ -262,6 +264,41 @@ void TestSaveIdentity::saveOver_data() {
          kMember,
          kMember,
          {}},
+        // A write by the user clears set-id bits the kernel's way; the save gives them back
+        // where the user may, and refuses where the user could not.
+        {"own set-user-id file (4755)",
+         PlainFile,
+         0755,
+         kMember,
+         kMember,
+         04755,
+         kMember,
+         kMember,
+         kMember,
+         {}},
+        {"own set-group-id file (2775)",
+         PlainFile,
+         0755,
+         kMember,
+         kMember,
+         02775,
+         kMember,
+         kMember,
+         kMember,
+         {}},
+        {"own set-user-id file with two hard links",
+         HardLinks,
+         0755,
+         kMember,
+         kMember,
+         04755,
+         kMember,
+         kMember,
+         kMember,
+         {}},
+        {"other user's set-user-id file (4775), group member in a shared folder", PlainFile, 02775,
+         kOwner, kShared, 04775, kOwner, kShared, kMember,
+         QStringLiteral("its set-user-id or set-group-id bit would be lost")},
         {"writable file in a sticky folder",
          PlainFile,
          01777,
@@ -414,6 +451,7 @@ void TestSaveIdentity::saveOver() {
 
     QProcessEnvironment env = childEnvironment_;
     env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.path());
     env.insert(QStringLiteral("TST_SAVE_TARGET"), saved);
     env.insert(QStringLiteral("TST_SAVE_EXPECT"), expected);
     QStringList wrapper;

@@ -11,14 +11,15 @@
 // raises the writer's error with the file byte for byte as it was and nothing beside it; when
 // putting the old bytes back fails too, the error names the copy that keeps them. A failed save of
 // a new file never removes a name that is not its own: another user's file put there meanwhile
-// stays.
+// stays, also when it is put there at either moment of the removal (before the writer moves
+// its file aside, or right after), or where a dangling link points before the file is made.
 //
 // Each kind of target runs twice: on a file system with unnamed files (O_TMPFILE), and
 // with the seam refusing them, as a file system without them does.
 
+#include "Files.h"
 #include "vcl/Exceptions.h"
 #include "vcl/FileWrite.h"
-#include "Files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -59,11 +60,13 @@ struct Seam {
     bool failed = false;
     bool noUnnamed = false;
     bool folderRefuses = false;                 // the file's folder takes no new file (EACCES)
+    int failWrites = 0;                         // every write step fails with this error
     std::function<void(const QString&)> before; // runs before each step
 };
 Seam seam;
 
-// The temporary folder the test started with; each target points TMPDIR into its own.
+// The temporary folder the test started with; each target points the writer's temporary
+// folder (XDG_CACHE_HOME) into its own.
 QString baseFolder;
 
 int BeforeStep(const char* step) {
@@ -82,6 +85,8 @@ int BeforeStep(const char* step) {
     }
     if (seam.noUnnamed && name.endsWith(QLatin1String("create unnamed")))
         return EOPNOTSUPP;
+    if (seam.failWrites && name.endsWith(QLatin1String(": write")))
+        return seam.failWrites;
     if (index == seam.failAt) {
         seam.failed = true;
         return EIO;
@@ -117,7 +122,7 @@ struct Target {
         own << QStringLiteral("style.css") << QStringLiteral("tmp");
         // The temporary folder, where a copy goes when the file's folder takes none.
         QDir().mkpath(folder + QStringLiteral("/tmp"));
-        qputenv("TMPDIR", Name(folder + QStringLiteral("/tmp")));
+        qputenv("XDG_CACHE_HOME", Name(folder + QStringLiteral("/tmp")));
         switch (kind) {
         case NewFile:
             break;
@@ -219,6 +224,10 @@ private slots:
     void restoreFails();
     void failedNewFileKeepsAnotherName_data();
     void failedNewFileKeepsAnotherName();
+    void newFileThroughLinkKeepsAnotherFile_data();
+    void newFileThroughLinkKeepsAnotherFile();
+    void removesOnlyItsOwn_data();
+    void removesOnlyItsOwn();
 };
 
 void TestSaveSteps::initTestCase() {
@@ -317,15 +326,21 @@ void TestSaveSteps::failureAtEachStep() {
             // Only a step whose failure changes the path, or costs no content, may fail
             // without failing the save.
             QVERIFY2(Read(target.file) == kNew, qPrintable(where));
-            const bool copyStays = steps[k] == QLatin1String("in place: remove backup");
+            const bool copyStays = steps[k].startsWith(QLatin1String("in place: remove backup"));
             if (!copyStays)
                 QVERIFY2(target.Others().isEmpty(),
                          qPrintable(where + QStringLiteral(": left ") +
                                     target.Others().join(QLatin1String(", "))));
             continue;
         }
+        // A copy that the temporary folder did not take is named with that folder.
+        const QString noCopy = QStringLiteral("Cannot create file %1: no copy of its old content "
+                                              "can be kept in the temporary folder %2/tmp: %3")
+                                   .arg(target.saved, target.folder, cause);
         QVERIFY2(error == QStringLiteral("Stream write error: %1").arg(cause) ||
-                     error == QStringLiteral("Cannot create file %1: %2").arg(target.saved, cause),
+                     error ==
+                         QStringLiteral("Cannot create file %1: %2").arg(target.saved, cause) ||
+                     (kind == LinkedClosedFolder && error == noCopy),
                  qPrintable(where + QStringLiteral(": ") + error));
         QVERIFY2(Read(target.file) == (target.old.isEmpty() ? QByteArray("<missing>") : target.old),
                  qPrintable(where + QStringLiteral(": the old content is not back")));
@@ -448,6 +463,113 @@ void TestSaveSteps::failedNewFileKeepsAnotherName() {
         error,
         QStringLiteral("Stream write error: %1").arg(QString::fromLocal8Bit(std::strerror(EIO))));
     QCOMPARE(Read(target.file), theirs);
+}
+
+void TestSaveSteps::newFileThroughLinkKeepsAnotherFile_data() {
+    QTest::addColumn<bool>("noUnnamed");
+    QTest::newRow("unnamed files") << false;
+    QTest::newRow("no unnamed files") << true;
+}
+
+// A dangling link in a shared folder, and a saver under a file-size limit: between the
+// writer's look at the name and its creating the file, another user creates an empty file
+// where the link points. The save fails, and their file stays, empty as they made it.
+void TestSaveSteps::newFileThroughLinkKeepsAnotherFile() {
+    QFETCH(bool, noUnnamed);
+    Target target{DanglingLink};
+    seam = Seam();
+    seam.noUnnamed = noUnnamed;
+    struct stat theirs {};
+    seam.before = [&](const QString& step) {
+        if (seam.failWrites || !step.startsWith(QLatin1String("new: create")))
+            return;
+        Write(target.file, {});
+        ::stat(Name(target.file).constData(), &theirs);
+        seam.failWrites = EFBIG;
+    };
+    QString error;
+    try {
+        WriteFileContent(target.saved, kNew);
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    QVERIFY(seam.failWrites);
+    QCOMPARE(
+        error,
+        QStringLiteral("Stream write error: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
+    struct stat now {};
+    QCOMPARE(::stat(Name(target.file).constData(), &now), 0);
+    QCOMPARE(now.st_ino, theirs.st_ino);
+    QCOMPARE(Read(target.file), QByteArray());
+    QCOMPARE(target.Others(), QStringList());
+}
+
+void TestSaveSteps::removesOnlyItsOwn_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("noUnnamed");
+    QTest::addColumn<QString>("failing"); // a step that fails, so that a removal follows
+    QTest::addColumn<QString>("arrives"); // the step before which their file takes the name
+    QTest::addColumn<QString>("name");    // the name they put their file under
+
+    QTest::newRow("the copy of the old content, before its removal")
+        << int(LinkedLonger) << false << QString() << "in place: remove backup"
+        << "style.css~";
+    QTest::newRow("the copy of the old content, once moved aside")
+        << int(LinkedLonger) << false << QString() << "in place: remove backup, moved aside"
+        << "style.css~";
+    QTest::newRow("a failed new file, before its removal") << int(NewFile) << true << "new: write"
+                                                           << "new: remove"
+                                                           << "style.css";
+    QTest::newRow("a failed new file, once moved aside") << int(NewFile) << true << "new: write"
+                                                         << "new: remove, moved aside"
+                                                         << "style.css";
+}
+
+// A name the writer made goes again, and meanwhile someone else renames a file of theirs
+// over it (an editor's "mv mine.tmp style.css~"), at either moment of the removal: before
+// the writer looks whether the name is still its file, or once it moved its file aside to
+// remove it. Their file stays under the name.
+void TestSaveSteps::removesOnlyItsOwn() {
+    QFETCH(int, kind);
+    QFETCH(bool, noUnnamed);
+    QFETCH(QString, failing);
+    QFETCH(QString, arrives);
+    QFETCH(QString, name);
+    Target target{Kind(kind)};
+    const QByteArray theirs = "their own text\n";
+    const QString at = target.folder + QLatin1Char('/') + name;
+    seam = Seam();
+    seam.noUnnamed = noUnnamed;
+    bool arrived = false;
+    seam.before = [&](const QString& step) {
+        if (!failing.isEmpty() && step == failing && seam.failAt < 0)
+            seam.failAt = int(seam.steps.size()) - 1;
+        if (arrived || step != arrives)
+            return;
+        arrived = true;
+        const QString mine = target.folder + QStringLiteral("/mine.tmp");
+        Write(mine, theirs);
+        ::rename(Name(mine).constData(), Name(at).constData());
+    };
+    QString error;
+    try {
+        WriteFileContent(target.saved, kNew);
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    QVERIFY2(arrived, "the writer never reached that step");
+    QCOMPARE(Read(at), theirs);
+    if (failing.isEmpty()) {
+        QCOMPARE(error, QString());
+        QCOMPARE(Read(target.file), kNew);
+    } else {
+        QCOMPARE(error, QStringLiteral("Stream write error: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(EIO))));
+    }
+    // Nothing of the writer's is left: a name beside is theirs or none.
+    QStringList others = target.Others();
+    others.removeAll(name);
+    QCOMPARE(others, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSaveSteps)

@@ -43,8 +43,9 @@ int OpenFolder(const QByteArray& folder);
 
 // Writes bytes from offset 0, in pieces; *reached tells how far the file was written.
 int WriteFromStart(int fd, const QByteArray& bytes, qint64* reached, const char* step);
-// The first size bytes of the file (fewer if it is shorter).
-int ReadFromStart(int fd, qint64 size, QByteArray* bytes);
+// Copies the first size bytes of from into to from offset 0, a piece at a time (never the
+// whole file in memory); *copied tells how many there were (fewer when from is shorter).
+int CopyFromStart(int from, int to, qint64 size, qint64* copied, const char* step);
 // fsync, where a file system that cannot sync (EINVAL) counts as done.
 int Sync(int fd, const char* step);
 
@@ -58,12 +59,22 @@ int LinkUnnamed(int fd, int folder, const QByteArray& name, const char* step);
 // base as fits, suffix, then tagLength random letters and digits.
 QByteArray NameBeside(int folder, const QByteArray& prefix, const QByteArray& base,
                       const QByteArray& suffix, int tagLength);
-// Removes name from folder only while it is still the file made (same device and inode).
-int RemoveIfSame(int folder, const QByteArray& name, const struct stat& made, const char* step);
+// Removes name from folder only while it is the file made (same device and inode): the
+// name is first moved to a private one, then compared, then removed or put back. Another's
+// file put under the name at any moment is never removed. Seam steps: step, and step with
+// ", moved aside" once the name was moved.
+int RemoveIfOurs(int folder, const QByteArray& name, const struct stat& made, const char* step);
+
+// Whether the process holds a capability (CAP_SYS_ADMIN, ...) in its effective set.
+bool HasCapability(int capability);
 
 // The flags of chattr, 0 where the file system has none.
 unsigned InodeFlags(int fd);
 
+// Writes a file that did not exist at finalName, which path (the name the user gave) leads
+// to (FileWriteNew.cpp); false, with nothing made, when a file turned up there meanwhile.
+bool CreateNew(const QString& fileName, const QByteArray& path, const QByteArray& finalName,
+               const QByteArray& bytes);
 // Replaces the existing file old (at finalName); false, with nothing changed, when a new
 // file cannot carry what the old one is; raises when writing the new file fails.
 bool ReplaceWhole(const QByteArray& finalName, const struct stat& old, unsigned flags,

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -100,6 +101,11 @@ bool ReplaceWhole(const QByteArray& finalName, const struct stat& old, unsigned 
     // Another hard link would keep the old text; a rename cannot keep the inode.
     if (old.st_nlink != 1 || (flags & kUncarried))
         return false;
+    // Only a process that may read trusted attributes (trusted.*) sees all of a file's
+    // attributes; any other cannot know that the new file carries everything the old one
+    // has, and keeps the old one.
+    if (!HasCapability(CAP_SYS_ADMIN))
+        return false;
     struct stat named {};
     if (::lstat(finalName.constData(), &named) != 0 || named.st_dev != old.st_dev ||
         named.st_ino != old.st_ino)
@@ -119,7 +125,7 @@ bool ReplaceWhole(const QByteArray& finalName, const struct stat& old, unsigned 
         const struct stat& made;
         ~Remover() {
             if (!name.isEmpty())
-                RemoveIfSame(folder, name, made, "replace: remove");
+                RemoveIfOurs(folder, name, made, "replace: remove");
         }
     } remover{folder.get(), tempName, made};
     const bool unnamed = temp.get() >= 0;
@@ -142,29 +148,29 @@ bool ReplaceWhole(const QByteArray& finalName, const struct stat& old, unsigned 
     }
 
     // The new file takes the old one's owner and group where the user may give them (root,
-    // or a group the user belongs to), then its mode: a change of owner clears set-id bits.
+    // or a group the user belongs to). A change of owner clears set-id bits and capabilities,
+    // and so does writing the content: the mode and the attributes come after both.
     if (::fstat(temp.get(), &made) != 0)
         return false;
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
         ::fchown(temp.get(), old.st_uid, old.st_gid) != 0)
         return false;
-    if (::fchmod(temp.get(), old.st_mode & 07777) != 0)
+    // The flags before the content: some (no copy-on-write) take only on an empty file.
+    if (!CopyFlags(temp.get(), flags))
         return false;
-    // Attributes and flags before the content: some flags (no copy-on-write) take only on
-    // an empty file.
-    if (!CopyAttributes(finalName, temp.get()) || !CopyFlags(temp.get(), flags))
+
+    qint64 reached = 0;
+    int error = WriteFromStart(temp.get(), bytes, &reached, "replace: write");
+    if (error)
+        WriteFailed(error); // the new file goes; the old one is untouched
+    if (::fchmod(temp.get(), old.st_mode & 07777) != 0 || !CopyAttributes(finalName, temp.get()))
         return false;
     // Set-id bits the user may not set are dropped silently; an access list sets the mode.
     if (::fstat(temp.get(), &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid ||
         (made.st_mode & 07777) != (old.st_mode & 07777))
         return false;
-
-    qint64 reached = 0;
-    int error = WriteFromStart(temp.get(), bytes, &reached, "replace: write");
-    if (!error)
-        error = Sync(temp.get(), "replace: sync");
-    if (error)
-        WriteFailed(error); // the new file goes; the old one is untouched
+    if ((error = Sync(temp.get(), "replace: sync")))
+        WriteFailed(error);
     if (unnamed) {
         // A name that fits the folder's limit whatever the file's own name.
         for (int tries = 0; tries < 10 && tempName.isEmpty(); ++tries) {

@@ -117,7 +117,15 @@ inline Modals::Step TypeFileName(const QString& name) {
         QApplication::setActiveWindow(window);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, name);
+        // A character beyond ASCII comes as a key event that carries its text, as a
+        // keyboard layout delivers it (QTest::keyClicks takes ASCII only).
+        for (const QChar c : name) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
         // The completion list would take the Enter key for itself.
         if (edit->completer() && edit->completer()->popup()->isVisible())
             edit->completer()->popup()->hide();
