@@ -15,7 +15,8 @@ bool TSaveDialog::Execute() {
     dialog.setDefaultSuffix(extension);
     const qsizetype bar = filter_.indexOf(QLatin1Char('|'));
     if (bar >= 0)
-        dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(filter_.left(bar), filter_.mid(bar + 1)));
+        dialog.setNameFilter(
+            QStringLiteral("%1 (%2)").arg(filter_.left(bar), filter_.mid(bar + 1)));
     if (!fileName_.isEmpty()) {
         const QFileInfo last(fileName_);
         dialog.setDirectory(last.absolutePath());
