@@ -2,6 +2,7 @@
 
 #include "vcl/Button.h"
 #include "vcl/Clipbrd.h"
+#include "vcl/Menus.h"
 #include "vcl/Strings.h"
 
 #include <QAction>
@@ -226,8 +227,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = StandardMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ShowContextMenu(menu, event->globalPos());
 }
 
 // The items, texts, shortcuts, icons and states of QLineEdit's own menu, with one
