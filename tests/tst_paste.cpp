@@ -14,6 +14,7 @@
 #include "vcl/Sound.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -126,6 +127,10 @@ private slots:
     void firstLineAppliesAndGenerateChecksIt();
     void silentOwnerAskedOnce_data();
     void silentOwnerAskedOnce();
+    void contextMenuAsksOnce_data();
+    void contextMenuAsksOnce();
+    void contextMenuAsQt_data();
+    void contextMenuAsQt();
     void busyCursorWhileLargePaste_data();
     void busyCursorWhileLargePaste();
 
@@ -297,6 +302,95 @@ void TestPaste::silentOwnerAskedOnce() {
         QCOMPARE(Memo()->toPlainText(), "123" + pasted);
     }
     QCOMPARE(source->questions, questions);
+}
+
+void TestPaste::contextMenuAsksOnce_data() {
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("pasteEnabled");
+
+    QTest::newRow("silent owner") << QStringList() << 1 << false;
+    QTest::newRow("text") << QStringList{"text/plain"} << 2 << true;
+    QTest::newRow("a picture") << QStringList{"image/png"} << 1 << false;
+}
+
+// A field's context menu decides whether Paste is enabled with the questions a paste asks:
+// an owner that does not answer holds the menu for one time-out, not one per question.
+void TestPaste::contextMenuAsksOnce() {
+    QFETCH(QStringList, formats);
+    QFETCH(int, questions);
+    QFETCH(bool, pasteEnabled);
+
+    Face()->setFocus(Qt::TabFocusReason);
+    auto* source = new CountingSource(formats);
+    QGuiApplication::clipboard()->setMimeData(source);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            Face()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(Face(), &event);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith("&Paste"))
+            paste = action;
+    menu->close();
+    QVERIFY(paste);
+    QCOMPARE(paste->isEnabled(), pasteEnabled);
+    QCOMPARE(source->questions, questions);
+}
+
+void TestPaste::contextMenuAsQt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("clipboard");
+
+    QTest::newRow("empty field, empty clipboard") << "" << 0 << 0 << false << "";
+    QTest::newRow("caret, text to paste") << "C0C0C0" << 3 << 0 << false << "123";
+    QTest::newRow("part selected, typed") << "C0C0" << 1 << 2 << true << "123";
+    QTest::newRow("all selected") << "C0C0C0" << 0 << 6 << false << "123";
+}
+
+// The field's menu is QLineEdit's own, item for item: texts with their shortcuts, icons,
+// separators and states.
+void TestPaste::contextMenuAsQt() {
+    QFETCH(QString, text);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(bool, typed);
+    QFETCH(QString, clipboard);
+
+    QLineEdit plain(form_);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(Face()), &plain}) {
+        edit->setText(text);
+        if (typed)
+            QTest::keyClicks(edit, "0");
+        edit->setSelection(selectionStart, selectionLength);
+    }
+    if (clipboard.isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+
+    const auto items = [](QMenu* menu) {
+        QStringList shown;
+        for (const QAction* action : menu->actions())
+            shown << (action->isSeparator() ? QStringLiteral("-")
+                                            : QStringLiteral("%1 enabled=%2 icon=%3")
+                                                  .arg(action->text())
+                                                  .arg(action->isEnabled())
+                                                  .arg(action->icon().name()));
+        delete menu;
+        return shown;
+    };
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            Face()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(Face(), &event);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QCOMPARE(menu->objectName(), QStringLiteral("qt_edit_menu"));
+    QCOMPARE(items(menu), items(plain.createStandardContextMenu()));
 }
 
 void TestPaste::busyCursorWhileLargePaste_data() {

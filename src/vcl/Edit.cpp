@@ -2,6 +2,7 @@
 
 #include "vcl/Button.h"
 #include "vcl/Clipbrd.h"
+#include "vcl/Menus.h"
 #include "vcl/Strings.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QValidator>
 
 namespace {
@@ -224,18 +226,52 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
-    // Qt's own menu, whose Paste goes the same way as the keys'.
-    // Qt 6.4 names none of the menu's actions: Paste is found by its (translated) text.
-    QMenu* menu = createStandardContextMenu();
-    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
-    for (QAction* action : menu->actions()) {
-        if (action->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
-            continue;
-        disconnect(action, &QAction::triggered, this, nullptr);
-        connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+    QMenu* menu = StandardMenu();
+    ShowContextMenu(menu, event->globalPos());
+}
+
+// The items, texts, shortcuts, icons and states of QLineEdit's own menu, with one
+// difference: whether Paste is enabled comes from the question a paste asks. QLineEdit
+// asks QClipboard::text(), which puts two questions to an X11 clipboard owner that does not
+// answer, each waiting Qt's time-out of about 5 s; TextToPaste asks such an owner once.
+QMenu* TEdit::StandardMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    const bool writable = !isReadOnly();
+    const bool selected = hasSelectedText() && echoMode() == QLineEdit::Normal;
+    const auto add = [this, menu](const char* text, QKeySequence::StandardKey key, const char* icon,
+                                  bool enabled, auto slot) {
+        QString label = QCoreApplication::translate("QLineEdit", text);
+        if (key != QKeySequence::UnknownKey &&
+            !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+            QGuiApplication::styleHints()->showShortcutsInContextMenus())
+            label += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(label);
+        action->setEnabled(enabled);
+        const QIcon themed = QIcon::fromTheme(QLatin1String(icon));
+        if (!themed.isNull())
+            action->setIcon(themed);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    if (writable) {
+        add("&Undo", QKeySequence::Undo, "edit-undo", isUndoAvailable(), [this] { undo(); });
+        add("&Redo", QKeySequence::Redo, "edit-redo", isRedoAvailable(), [this] { redo(); });
+        menu->addSeparator();
+        add("Cu&t", QKeySequence::Cut, "edit-cut", selected, [this] { cut(); });
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    add("&Copy", QKeySequence::Copy, "edit-copy", selected, [this] { copy(); });
+    if (writable) {
+        const bool pasteable = !TextToPaste(QClipboard::Clipboard).isEmpty();
+        add("&Paste", QKeySequence::Paste, "edit-paste", pasteable,
+            [this] { PasteFrom(QClipboard::Clipboard); });
+        add("Delete", QKeySequence::UnknownKey, "edit-delete", hasSelectedText(),
+            [this] { del(); });
+    }
+    menu->addSeparator();
+    const bool allSelected = !text().isEmpty() && selectionLength() == text().size();
+    add("Select All", QKeySequence::SelectAll, "edit-select-all", !text().isEmpty() && !allSelected,
+        [this] { selectAll(); });
+    return menu;
 }
 
 void TEdit::dropEvent(QDropEvent* event) {

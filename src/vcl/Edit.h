@@ -15,13 +15,16 @@
 // - The field holds one line. A paste (keys, the context menu, the middle button), a drop
 //   or an input method's text brings only its first line, as one undo step like any other
 //   paste; whatever else sets a text with a line break keeps what comes before the break.
-//   A paste asks the clipboard's owner at most once (see TextToPaste).
+//   A paste asks the clipboard's owner at most once (see TextToPaste), and so does the
+//   context menu, whose Paste is enabled only when a paste would bring text.
 // - Alt+Down raises OnDropDown: the field's chooser opens, as with a drop-down list.
 
 #include "vcl/Events.h"
 
 #include <QClipboard>
 #include <QLineEdit>
+
+class QMenu;
 
 class TEdit : public QLineEdit {
     Q_OBJECT
@@ -66,6 +69,7 @@ private:
     void TakeKey(QKeyEvent* event);
     bool CutToFirstLine(QInputMethodEvent* event);
     void PasteFrom(QClipboard::Mode mode);
+    QMenu* StandardMenu();
     void InsertPasted(const QString& text);
     void SeparateUndoStep();
 };

@@ -206,8 +206,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     // blocking), with the popup menu's items added below the standard ones.
     QMenu* menu = createStandardContextMenu(event->pos());
     AddPopupItems(menu);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ShowContextMenu(menu, event->globalPos());
 }
 
 // Each opening shows the popup menu's items as actions of its own that go with the menu.

@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QList>
 
+class QMenu;
+class QPoint;
+
 // A command in a menu; choosing it raises OnClick, guarded like every handler.
 class TMenuItem : public QAction {
     Q_OBJECT
@@ -32,3 +35,8 @@ public:
 private:
     QList<TMenuItem*> items_;
 };
+
+// Shows a context menu at a point of the desktop, without blocking; the menu deletes itself
+// once closed. Under KWin on Wayland it takes no keyboard grab (see Menus.cpp), so that the
+// window keeps the keyboard focus the desktop's clipboard asks for.
+void ShowContextMenu(QMenu* menu, const QPoint& at);

@@ -169,7 +169,8 @@ e2e_kwin_window() {
 e2e_start() {
     e2e_kwin_start
     e2e_fresh_home
-    export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+    # A Plasma session names its desktop; the program shapes its menus by it.
+    export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
     e2e_launch "$@"
 }
 

@@ -1,7 +1,7 @@
 # An entry field selects its whole text only when the focus comes to it by the keyboard or
 # from the program; a field that keeps the focus while a menu, a dialog or another window
 # comes and goes keeps its caret. Each case ends in a code read back through the CSS.
-# Sessions: bare openbox sway xfwm4 gnome
+# Sessions: bare openbox sway xfwm4 kwin gnome
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
@@ -57,6 +57,26 @@ e2e_press Generate
 e2e_answer "错误"
 e2e_type ABCDEF
 expect_css_line face "scrollbar-face-color:#ABCDEF;"
+
+# The output area's context menu, used with the arrow keys and closed by a click into the
+# window (the output area, beside the menu): the window keeps the keyboard focus the
+# desktop wants from a program that sets the clipboard, so Copy puts the block there. The
+# field's code goes onto the clipboard first, so that only Copy can bring the block.
+e2e_press EditFace
+e2e_keys ctrl+a ctrl+c
+e2e_wait_clipboard "ABCDEF"
+# The menu opens below and right of the click and covers the strip of bare window below
+# the output area, where no caret blinks.
+strip="150x6+220+331"
+e2e_barrier
+before=$(e2e_region_hash "$strip")
+e2e_press Output 3
+e2e_wait_region_change "$strip" "$before" "the output area's context menu"
+e2e_keys Down Down
+e2e_click 150 200
+e2e_wait_region "$strip" "$before" "the output area's context menu gone"
+e2e_press Copy
+e2e_wait_clipboard -f "$E2E_TMP/expected"
 
 e2e_press Exit
 e2e_expect_exit 0

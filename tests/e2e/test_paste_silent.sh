@@ -1,7 +1,8 @@
 # Pastes while the clipboard's owner has stopped answering (a program frozen while it holds
 # the selection), in the real program: into a field by Ctrl+V and by the middle button, and
-# into the output area by Ctrl+V. Each paste holds the window for one short wait at most,
-# then does nothing and the program goes on; a later paste from a live owner works.
+# into the output area by Ctrl+V, and a field's context menu, which asks whether Paste can
+# bring text. Each holds the window for one short wait at most, then does nothing and the
+# program goes on; a later paste from a live owner works.
 #
 # Under X11 the owner is tools/x11_silent_owner, which never answers and notes each question
 # put to it: each paste must put exactly one (Qt waits about 5 s for it). Under Wayland it is
@@ -84,6 +85,20 @@ paste_then_probe "middle button into a field" PRIMARY e2e_click 270 90 2
 silence clipboard
 e2e_press Output
 paste_then_probe "Ctrl+V into the output area" CLIPBOARD e2e_keys ctrl+v
+
+# A field's context menu asks whether Paste can bring text: one question too. The menu,
+# once it is up, takes the Escape that closes it before the probe.
+menu_then_escape() {
+    local below="60x40+245+60" before
+    e2e_barrier
+    before=$(e2e_region_hash "$below")
+    e2e_press EditArrow 3
+    e2e_wait_region_change "$below" "$before" "the field's context menu"
+    e2e_keys Escape
+    e2e_wait_region "$below" "$before" "the field's context menu gone"
+}
+silence clipboard
+paste_then_probe "a field's context menu" CLIPBOARD menu_then_escape
 
 # A live owner again: the track field takes its text's first line.
 if [ "$E2E_SESSION" = sway ]; then
