@@ -1,5 +1,5 @@
 # Both style sheets rendered by real browsers. The program, under X, gets seven distinct
-# codes; Generate and Copy give the classic block, the output area's last context-menu
+# codes; Generate and Copy give the classic block, the output area's context-menu
 # item the modern style sheet. A test page links the modern one and overflows both ways;
 # it holds a scrolling box, and a frame whose page carries the classic block. Chromium
 # and Firefox each show it as a normal window (headless, neither draws scroll bars), and

@@ -55,6 +55,7 @@ OUTPUT = "生成的CSS代码"
 # What Orca says as the colour dialog comes up: a notice naming the part's colour.
 DIALOG = "通知 选择%s"
 MODERN_ITEM = "复制为现代浏览器CSS."
+READ_ITEM = "从CSS读取颜色."
 
 
 def fail(message):
@@ -314,9 +315,11 @@ def main():
         keys("Down")
         speech.hear(line)
 
-    # The menu item for today's browsers is said at every opening of the context menu.
+    # The output area's own menu items are said at every opening of the context menu.
     for _ in range(3):
         keys("Menu")
+        keys("Up")
+        speech.hear(READ_ITEM)
         keys("Up")
         speech.hear(MODERN_ITEM)
         keys("Escape")
