@@ -11,7 +11,8 @@
 #include "vcl/Button.h"
 #include "vcl/Memo.h"
 
-#include <QElapsedTimer>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -83,8 +84,25 @@ void TestSheetColors::AddTableColumns() {
     QTest::addColumn<QStringList>("unread");
 }
 
+// With ONDRAVIK_FUZZ_SEEDS naming a folder, each table's sheets (up to the fuzzer's input
+// size) are written there: tests/fuzz/corpus is made so.
+static void WriteSeed(const QString& text) {
+    const QString folder = qEnvironmentVariable("ONDRAVIK_FUZZ_SEEDS");
+    const QByteArray bytes = text.toUtf8();
+    if (folder.isEmpty() || bytes.size() > 16384)
+        return;
+    QFile file(
+        QStringLiteral("%1/%2-%3.css")
+            .arg(folder, QString::fromLatin1(QTest::currentTestFunction()))
+            .arg(QString::fromUtf8(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12))));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
 void TestSheetColors::CheckRow() {
     QFETCH(QString, text);
+    WriteSeed(text);
     QFETCH(QString, codes);
     QFETCH(QStringList, unread);
     const SheetColors read = ReadSheetColors(text);
@@ -132,6 +150,9 @@ void TestSheetColors::forms_data() {
     QTest::newRow("scrollbar-color: auto keeps the earlier colours")
         << "html { scrollbar-color: red blue } html { scrollbar-color: auto }"
         << "FF0000 - - - - - 0000FF" << QStringList();
+    QTest::newRow("an apostrophe in the page's text")
+        << "<title>Tom's page</title><body style=\"scrollbar-face-color: #111111\">"
+        << "111111 - - - - - -" << QStringList();
     QTest::newRow("a script's text is not read")
         << "<script>var s = \"body { scrollbar-face-color: #FF0000 }\";</script>"
            "<div style='scrollbar-track-color: #00FF00'></div>"
@@ -212,6 +233,10 @@ void TestSheetColors::cascade_data() {
         << "@media screen { @supports (color: red) { html { scrollbar-face-color: #121212 } } } "
            "@font-face { scrollbar-track-color: #FFFFFF }"
         << "121212 - - - - - -" << QStringList();
+    QTest::newRow("nothing inside a skipped at-rule counts")
+        << "@font-face { x { } scrollbar-face-color: #FF0000; } @keyframes k { from { "
+           "scrollbar-face-color: #00FF00 } } body { scrollbar-track-color: #123456 }"
+        << "- - - - - - 123456" << QStringList();
     QTest::newRow("var() with the last declaration, and a fallback")
         << ":root { --a: #123456; --a: #654321 } .x { --r: 10 } body { scrollbar-face-color: "
            "var(--a); scrollbar-track-color: var(--missing, #0000FF); scrollbar-arrow-color: "
@@ -354,6 +379,7 @@ void TestSheetColors::colours() {
     QFETCH(QString, value);
     QFETCH(QString, code);
     QFETCH(bool, translucent);
+    WriteSeed(Face(value));
     const SheetColors read = ReadSheetColors(Face(value));
     QCOMPARE(Codes(read), code + QStringLiteral(" - - - - - -"));
     QVERIFY(read.unread.isEmpty());
@@ -374,6 +400,7 @@ void TestSheetColors::rejected_data() {
 
 void TestSheetColors::rejected() {
     QFETCH(QString, value);
+    WriteSeed(Face(value));
     const SheetColors read = ReadSheetColors(Face(value));
     QCOMPARE(read.FoundCount(), 0);
     QCOMPARE(read.unread, QStringList{value});
@@ -397,6 +424,15 @@ void TestSheetColors::hostile_data() {
     QTest::newRow("100,000 nested var() fallbacks")
         << "body { scrollbar-face-color: " + QStringLiteral("var(--x, ").repeated(deep) + "red" +
                QString(deep, u')') + "}"
+        << "-";
+    // Nesting is read to a bounded depth; deeper blocks are passed over whole.
+    QTest::newRow("a declaration 10 rules deep")
+        << QStringLiteral("a { ").repeated(10) + "scrollbar-face-color: #123456" +
+               QStringLiteral(" }").repeated(10)
+        << "123456";
+    QTest::newRow("a declaration 100 rules deep")
+        << QStringLiteral("a { ").repeated(100) + "scrollbar-face-color: #123456" +
+               QStringLiteral(" }").repeated(100)
         << "-";
     QString laughs = QStringLiteral(":root { --a0: red; ");
     for (int i = 1; i <= 40; ++i)
@@ -424,6 +460,7 @@ void TestSheetColors::hostile_data() {
 void TestSheetColors::hostile() {
     QFETCH(QString, text);
     QFETCH(QString, face);
+    WriteSeed(text);
     const SheetColors read = ReadSheetColors(text);
     QCOMPARE(read.found[SheetColors::Face] ? read.codes[SheetColors::Face] : QStringLiteral("-"),
              face);
@@ -509,8 +546,11 @@ void TestSheetColors::roundTripModern() {
     QRandomGenerator random(2222);
     for (int round = 0; round < 500; ++round) {
         const QStringList codes = RandomCodes(random);
-        const SheetColors read = ReadSheetColors(
-            ModernCSS(codes[0], codes[1], codes[2], codes[3], codes[4], codes[5], codes[6]));
+        const QString css =
+            ModernCSS(codes[0], codes[1], codes[2], codes[3], codes[4], codes[5], codes[6]);
+        if (round == 0)
+            WriteSeed(css);
+        const SheetColors read = ReadSheetColors(css);
         QCOMPARE(Codes(read), codes.join(QLatin1Char(' ')));
         QVERIFY(read.unread.isEmpty());
         QVERIFY(read.translucent.isEmpty());
@@ -528,6 +568,8 @@ void TestSheetColors::roundTripGenerate() {
         for (int i = 0; i < SheetColors::PartCount; ++i)
             form->findChild<TEdit*>(kFields[i])->SetText(codes[i]);
         generate->click();
+        if (round == 0)
+            WriteSeed(memo->toPlainText());
         const SheetColors read = ReadSheetColors(memo->toPlainText());
         QCOMPARE(Codes(read), codes.join(QLatin1Char(' ')));
         QVERIFY(read.unread.isEmpty());
