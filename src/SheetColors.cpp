@@ -812,63 +812,94 @@ void Parser::EndItem() {
     ResetItem();
 }
 
-// At a "<": an HTML tag when a name follows (or "/" and a name); false otherwise, the
-// tokens after the "<" untouched.
+// At a "<": an HTML tag when a name follows (or "/" and a name), read as HTML reads it, its
+// attribute values raw (they may run over lines and hold entities); false otherwise, with
+// nothing after the "<" taken.
 bool Parser::Tag() {
-    const qsizetype after = lex_.Pos();
-    Token name = lex_.Next();
-    const bool closing = name.type == T::Delim && name.delim == '/';
+    const QStringView text = lex_.Source();
+    const qsizetype size = text.size();
+    const auto blanks = [&text, size](qsizetype i) {
+        while (i < size && text[i].isSpace())
+            ++i;
+        return i;
+    };
+    qsizetype i = lex_.Pos();
+    const bool closing = i < size && text[i] == u'/';
     if (closing)
-        name = lex_.Next();
-    if (name.type != T::Ident) {
-        lex_.Seek(after);
+        ++i;
+    const char16_t first = i < size ? char16_t(text[i].unicode() | 0x20) : 0;
+    if (first < u'a' || first > u'z')
         return false;
-    }
+    const qsizetype nameStart = i;
+    while (i < size && (text[i].isLetterOrNumber() || text[i] == u'-' || text[i] == u':'))
+        ++i;
+    const QStringView name = text.mid(nameStart, i - nameStart);
     if (skip_ == 0)
         EndItem();
-    const bool style = lex_.NameIs(name, QLatin1StringView("style"));
+    const bool style = name.compare(QLatin1StringView("style"), Qt::CaseInsensitive) == 0;
     if (style) { // the contents of a style element start at the top level
         stack_.resize(1);
         skip_ = 0;
     }
     bool selfClosing = false;
     for (;;) {
-        const qsizetype at = lex_.Pos();
-        Token t = lex_.Next();
-        if (t.type == T::End)
+        i = blanks(i);
+        if (i >= size || text[i] == u'<') // a tag never closed ends where the next begins
             break;
-        if (t.type == T::Delim && t.delim == '>')
-            break;
-        if (t.type == T::Delim && t.delim == '<') {
-            lex_.Seek(at);
+        if (text[i] == u'>') {
+            ++i;
             break;
         }
-        selfClosing = t.type == T::Delim && t.delim == '/';
-        if (closing || t.type != T::Ident || !lex_.NameIs(t, QLatin1StringView("style")))
+        if (text[i] == u'/') {
+            selfClosing = true;
+            ++i;
             continue;
-        const qsizetype attribute = lex_.Pos();
-        Token eq = lex_.Next();
-        while (eq.type == T::Whitespace)
-            eq = lex_.Next();
-        Token value = eq.type == T::Delim && eq.delim == '=' ? lex_.Next() : eq;
-        while (value.type == T::Whitespace && eq.type == T::Delim)
-            value = lex_.Next();
-        if (eq.type == T::Delim && eq.delim == '=' && value.type == T::String) {
-            const QString declarations = lex_.Value(value);
-            Parser(declarations, sheet_, true).Run();
-        } else {
-            lex_.Seek(attribute);
         }
+        selfClosing = false;
+        const qsizetype attributeStart = i;
+        while (i < size && !text[i].isSpace() && text[i] != u'=' && text[i] != u'>' &&
+               text[i] != u'<' && text[i] != u'/')
+            ++i;
+        const QStringView attribute = text.mid(attributeStart, i - attributeStart);
+        if (attribute.isEmpty())
+            ++i; // a stray "="
+        i = blanks(i);
+        if (i >= size || text[i] != u'=')
+            continue;
+        i = blanks(i + 1);
+        qsizetype from = i, to = i;
+        if (i < size && (text[i] == u'"' || text[i] == u'\'')) {
+            from = i + 1;
+            to = text.indexOf(text[i], from);
+            if (to < 0)
+                to = size;
+            i = std::min(to + 1, size);
+        } else {
+            while (to < size && !text[to].isSpace() && text[to] != u'>')
+                ++to;
+            i = to;
+        }
+        if (closing || attribute.compare(QLatin1StringView("style"), Qt::CaseInsensitive) != 0)
+            continue;
+        QString declarations = text.mid(from, to - from).toString();
+        declarations.replace(QLatin1StringView("&quot;"), QLatin1StringView("\""))
+            .replace(QLatin1StringView("&#39;"), QLatin1StringView("'"))
+            .replace(QLatin1StringView("&lt;"), QLatin1StringView("<"))
+            .replace(QLatin1StringView("&gt;"), QLatin1StringView(">"))
+            .replace(QLatin1StringView("&amp;"), QLatin1StringView("&"));
+        Parser(declarations, sheet_, true).Run();
     }
     // What follows a tag is the page's text, not CSS, up to the next tag; but a style
     // element holds CSS, and a script's text runs up to its end tag.
-    if (style && !closing)
-        return true;
-    const bool script = !closing && !selfClosing && lex_.NameIs(name, QLatin1StringView("script"));
-    const qsizetype end = script
-                              ? lex_.Source().indexOf(u"</script", lex_.Pos(), Qt::CaseInsensitive)
-                              : lex_.Source().indexOf(u'<', lex_.Pos());
-    lex_.Seek(end < 0 ? lex_.Source().size() : end);
+    qsizetype end = i;
+    if (!(style && !closing)) {
+        const bool script = !closing && !selfClosing &&
+                            name.compare(QLatin1StringView("script"), Qt::CaseInsensitive) == 0;
+        end = script ? text.indexOf(u"</script", i, Qt::CaseInsensitive) : text.indexOf(u'<', i);
+        if (end < 0)
+            end = size;
+    }
+    lex_.Seek(end);
     return true;
 }
 

@@ -150,6 +150,10 @@ void TestSheetColors::forms_data() {
     QTest::newRow("scrollbar-color: auto keeps the earlier colours")
         << "html { scrollbar-color: red blue } html { scrollbar-color: auto }"
         << "FF0000 - - - - - 0000FF" << QStringList();
+    QTest::newRow("style attribute over lines, with entities")
+        << "<div title='a\nb' style=\"scrollbar-face-color: #111111;\n  scrollbar-track-color: "
+           "&quot;x&quot;;\n  scrollbar-arrow-color:#222222\">"
+        << "111111 222222 - - - - -" << QStringList{"\"x\""};
     QTest::newRow("an apostrophe in the page's text")
         << "<title>Tom's page</title><body style=\"scrollbar-face-color: #111111\">"
         << "111111 - - - - - -" << QStringList();
