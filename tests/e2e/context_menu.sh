@@ -17,17 +17,40 @@ e2e_wait_program_windows() {
 # clipboard's text, a box, the fields' codes) is for the caller to wait for.
 #   e2e_choose_memo_item click|key|shift-f10 UPS
 e2e_choose_memo_item() {
+    local before=""
+    if ! e2e_memo_menu_x11; then
+        # The keys open the menu at the caret here: it goes to the start of the text, and
+        # the watched region is taken once that has been done.
+        e2e_click 200 250
+        e2e_keys ctrl+Home
+        e2e_barrier
+        before=$(e2e_region_hash "$E2E_MEMO_MENU_REGION")
+    fi
     case "$1" in
     click) e2e_click 200 250 3 ;;
-    key) e2e_click 200 250 && e2e_keys Menu ;;
-    shift-f10) e2e_click 200 250 && e2e_keys shift+F10 ;;
+    key | shift-f10)
+        if e2e_memo_menu_x11; then e2e_click 200 250; fi
+        if [ "$1" = key ]; then e2e_keys Menu; else e2e_keys shift+F10; fi
+        ;;
     *) e2e_fail "e2e_choose_memo_item click|key|shift-f10 UPS" ;;
     esac
-    e2e_wait_program_windows 2
+    if e2e_memo_menu_x11; then
+        e2e_wait_program_windows 2
+    else
+        e2e_wait_region_change "$E2E_MEMO_MENU_REGION" "$before" "the output area's context menu"
+    fi
     local keys=() i
     for ((i = 0; i < $2; i++)); do keys+=(Up); done
     e2e_keys "${keys[@]}" Return
 }
+
+# Under X the menu is a window of its own. A Wayland popup is no window of the desktop's
+# tree: there the menu is seen over a region of the output area where it shows item texts
+# or separators (not only its plain background, as white as the area's), whether it opens
+# at the pointer (200, 250) or at the caret at the start of the text; the caret is not in
+# the region.
+e2e_memo_menu_x11() { case "$E2E_SESSION" in bare | openbox | xfwm4) return 0 ;; *) return 1 ;; esac; }
+E2E_MEMO_MENU_REGION="60x120+206+200"
 
 # The menu's item for today's browsers, the one before the last.
 e2e_choose_modern_css() { e2e_choose_memo_item "$1" 2; }
