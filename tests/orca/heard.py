@@ -325,6 +325,14 @@ def main():
         keys("Escape")
         speech.hear(OUTPUT + " 文本.")
 
+    # Reading the colours back from Generate's block: all seven, so no box, and the
+    # notification is said as Generate's is.
+    keys("Menu")
+    keys("Up")
+    speech.hear(READ_ITEM)
+    keys("Return")
+    speech.hear("通知 已从CSS读取颜色，共7种.")
+
     # Enter in a field generates; "where am I" reads the field again, its code whole.
     keys("Tab")
     speech.hear("表面颜色 文本.", CODES[FACE] + " 已选中.")
