@@ -177,5 +177,8 @@ TABLE
 # Megabyte pastes, then Copy and Save: their own table.
 "$root/bench/paste.sh"
 
+# Reading the colours back from a 10 MB sheet, beside pasting it: its own table.
+"$root/bench/readcss.sh"
+
 # Memory over repeated actions: its own table.
 "$root/bench/memory.sh"

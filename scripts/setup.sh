@@ -45,6 +45,8 @@ packages=(
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales
     # the style sheet for today's browsers is checked in them
     chromium firefox-esr
+    # the style-sheet reader is fuzzed with Debian's clang and its libFuzzer runtime
+    clang libclang-rt-dev
     # measure and package
     valgrind hyperfine dpkg-dev file desktop-file-utils appstream
 )

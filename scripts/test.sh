@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Ondravik with its tests and runs every test, in three
+# Installs what is missing, builds Ondravik with its tests and runs every test, in four
 # passes:
 #   1. the test build (build/test): every Qt Test program and end-to-end script;
 #   2. the suite again in a sanitizer build (build/asan): AddressSanitizer with
 #      LeakSanitizer and UndefinedBehaviorSanitizer, where any finding fails the test
 #      (the end-to-end tests on bare X11 and Wayland);
 #   3. the package (scripts/test_package.sh): a Release build packed as a .deb,
-#      installed, started from /usr/bin under Xvfb, and removed again (needs root or sudo).
+#      installed, started from /usr/bin under Xvfb, and removed again (needs root or sudo);
+#   4. the style-sheet reader fuzzed for a minute (tests/fuzz/run.sh): libFuzzer with
+#      AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, built with clang.
 # Every pass runs even when an earlier one failed; the status says whether all passed.
 # At the end it lists every test that was skipped, with its reason. Run as root, with
 # every package installed by the set-up below (as in CI), nothing has a reason to skip:
@@ -63,6 +65,7 @@ rm -f build/test/junit.xml build/asan/junit.xml
 pass "tests" suite
 pass "tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized_suite
 pass "package" scripts/test_package.sh
+pass "fuzzing the style-sheet reader" tests/fuzz/run.sh 60
 
 echo "=== all passes done in $SECONDS s"
 reports=()

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "SheetColors.h"
 #include "vcl/Accessible.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/Exceptions.h"
@@ -7,6 +8,7 @@
 #include "vcl/Sound.h"
 #include "vcl/SysUtils.h"
 
+#include <QGuiApplication>
 #include <QPolygon>
 #include <QRegion>
 
@@ -93,6 +95,9 @@ TForm1::TForm1(QWidget* parent)
     ModernCSS1 = new TMenuItem(this);
     ModernCSS1->SetCaption(QStringLiteral("复制为现代浏览器CSS"));
     PopupMenu1->Add(ModernCSS1);
+    ReadCSS1 = new TMenuItem(this);
+    ReadCSS1->SetCaption(QStringLiteral("从CSS读取颜色"));
+    PopupMenu1->Add(ReadCSS1);
     Memo1->SetPopupMenu(PopupMenu1);
     BindEvents();
 }
@@ -151,6 +156,7 @@ void TForm1::BindEvents() {
     connect(Button5, &TButton::OnClick, this, Handler(this, &TForm1::Button5Click));
     connect(Button6, &TButton::OnClick, this, Handler(this, &TForm1::Button6Click));
     connect(ModernCSS1, &TMenuItem::OnClick, this, Handler(this, &TForm1::ModernCSS1Click));
+    connect(ReadCSS1, &TMenuItem::OnClick, this, Handler(this, &TForm1::ReadCSS1Click));
 }
 
 // --- Start-up ---------------------------------------------------------------------
@@ -426,6 +432,58 @@ void TForm1::ModernCSS1Click(TObject*) {
     Clipboard()->SetAsText(ModernCSS(EditFace->Text(), EditArrow->Text(), EditHLight->Text(),
                                      Edit3DLight->Text(), EditShadow->Text(), EditDshadow->Text(),
                                      EditTrack->Text()));
+}
+
+// The other way round: the colours of a style sheet pasted into the output area (its
+// selection, else all of it) go into the fields, each through its own change path, so the
+// picture follows and each field's Undo takes its earlier code back. The text stays.
+void TForm1::ReadCSS1Click(TObject*) {
+    QString css = Memo1->SelText();
+    if (css.isEmpty())
+        css = Memo1->Text();
+    // Reading takes up to about 70 ms a megabyte on a two-core machine (bench/readcss.sh):
+    // from this size on a slower one passes half a second. The busy cursor stays until the
+    // fields have their codes.
+    constexpr qsizetype BusyRead = 2 << 20;
+    const bool busy = css.size() >= BusyRead;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const SheetColors colors = ReadSheetColors(css);
+
+    // What could not be read, named in the box as written in the sheet.
+    QStringList notRead;
+    if (!colors.unread.isEmpty())
+        notRead << QStringLiteral("无法识别的值：") << colors.unread;
+    if (colors.TransparencyDropped())
+        notRead << QStringLiteral("已忽略透明度：") << colors.translucent;
+    if (colors.FoundCount() == 0) {
+        if (busy)
+            QGuiApplication::restoreOverrideCursor();
+        Application->MessageBox(
+            (QStringList{QStringLiteral("没有在CSS中找到滚动条颜色。")} + notRead).join(u'\n'),
+            QStringLiteral("错误"), MB_ICONERROR);
+        return;
+    }
+    TEdit* const fields[] = {EditFace,   EditArrow,   EditHLight, Edit3DLight,
+                             EditShadow, EditDshadow, EditTrack};
+    QStringList kept;
+    for (int i = 0; i < SheetColors::PartCount; ++i) {
+        if (colors.found[i])
+            fields[i]->ReplaceText(colors.codes[i]);
+        else
+            kept << AccessibleName(fields[i]);
+    }
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+    if (kept.isEmpty() && notRead.isEmpty()) {
+        // All seven read cleanly: no box, and a screen reader hears it as it hears Generate.
+        Announce(this, QStringLiteral("已从CSS读取颜色，共%1种").arg(colors.FoundCount()));
+        return;
+    }
+    QStringList lines{QStringLiteral("已从CSS读取%1种颜色。").arg(colors.FoundCount())};
+    if (!kept.isEmpty())
+        lines << QStringLiteral("保持原值：") + kept.join(QStringLiteral("、"));
+    Application->MessageBox((lines + notRead).join(u'\n'), QStringLiteral("提示"), MB_OK);
 }
 
 void TForm1::Button5Click(TObject*) {

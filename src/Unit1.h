@@ -13,6 +13,8 @@
 //             or save the BODY rule (Button6Click)
 //   modern:   Memo1's context menu -> ModernCSS1Click -> CheckInput -> ModernCSS() on
 //             the clipboard (the output area is not touched)
+//   read:     Memo1's context menu -> ReadCSS1Click -> ReadSheetColors() (SheetColors.h)
+//             on the selection or the whole output -> each field's change path
 //
 // The classes of vcl/ supply the controls, dialogs, message boxes and error display.
 
@@ -57,6 +59,7 @@ public:
     void Button1Click(TObject* Sender);
     bool CheckInput();
     void ModernCSS1Click(TObject* Sender);
+    void ReadCSS1Click(TObject* Sender);
     void LabelColor();
     void Button3Click(TObject* Sender);
     void Button4Click(TObject* Sender);
@@ -93,6 +96,7 @@ private:
     // Memo1's own items, shown after Qt's standard ones in its context menu.
     TPopupMenu* PopupMenu1;
     TMenuItem* ModernCSS1;
+    TMenuItem* ReadCSS1;
     TColor ArrowColor = clBlack;
 };
 

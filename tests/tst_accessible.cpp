@@ -262,8 +262,8 @@ void TestAccessible::generateAnnounced() {
     QCOMPARE(iface->text(QAccessible::Name), QString("CSS代码已生成，共13行"));
 }
 
-// The output area's own menu item is a valid object at every opening of its context menu,
-// not only the first (Qt keeps one interface per action, tied to the menu that first
+// The output area's own menu items are valid objects at every opening of its context
+// menu, not only the first (Qt keeps one interface per action, tied to the menu that first
 // showed it).
 void TestAccessible::menuItemEveryOpening() {
     auto* memo = form_->findChild<TMemo*>("Memo1");
@@ -276,9 +276,12 @@ void TestAccessible::menuItemEveryOpening() {
             return menu && menu->isVisible();
         }));
         QAccessibleInterface* iface = Accessible(menu);
-        QAccessibleInterface* item = iface->child(iface->childCount() - 1);
-        QVERIFY2(item && item->isValid(), qPrintable(QString("opening %1").arg(opening)));
-        QCOMPARE(item->text(QAccessible::Name), QString("复制为现代浏览器CSS"));
+        const QString captions[] = {"复制为现代浏览器CSS", "从CSS读取颜色"};
+        for (int i = 0; i < 2; ++i) {
+            QAccessibleInterface* item = iface->child(iface->childCount() - 2 + i);
+            QVERIFY2(item && item->isValid(), qPrintable(QString("opening %1").arg(opening)));
+            QCOMPARE(item->text(QAccessible::Name), captions[i]);
+        }
         menu->close();
         QTRY_VERIFY(menu.isNull()); // a closed menu deletes itself
     }

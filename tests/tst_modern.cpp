@@ -1,6 +1,7 @@
 // The style sheet for today's browsers: ModernCSS's text for given codes (exact, ASCII,
 // CR LF, the Firefox guard), and the output area's context menu that offers it: Qt's
-// standard items, a separator, the item last; choosing it puts the text on the
+// standard items, a separator, the item, then the reading of colours from CSS last (see
+// tst_readcss.cpp); choosing the item puts the text on the
 // clipboard, or reports an incomplete field exactly as Generate does, and changes
 // nothing else in the window.
 
@@ -108,9 +109,9 @@ private slots:
 private:
     // Opens the output area's context menu with a right click and returns it.
     static QMenu* OpenMenu(TMemo* memo);
-    // Chooses the context menu's last item as a user does: Up from no current item goes
-    // to the last one, Return chooses it.
-    static void ChooseLastItem(TMemo* memo);
+    // Chooses the item as a user does: Up from no current item goes to the last one, a
+    // second Up to the item before it, Return chooses it.
+    static void ChooseItem(TMemo* memo);
     static TMemo* Memo(const QWidget& form) { return form.findChild<TMemo*>("Memo1"); }
 };
 
@@ -133,9 +134,10 @@ QMenu* TestModern::OpenMenu(TMemo* memo) {
     return shown ? menu : nullptr;
 }
 
-void TestModern::ChooseLastItem(TMemo* memo) {
+void TestModern::ChooseItem(TMemo* memo) {
     QMenu* menu = OpenMenu(memo);
     QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_Up);
     QTest::keyClick(menu, Qt::Key_Up);
     QVERIFY(menu->activeAction());
     QCOMPARE(menu->activeAction()->text(), ItemCaption);
@@ -178,7 +180,8 @@ void TestModern::text() {
     QVERIFY(bytes.indexOf("scrollbar-color") > guard);
 }
 
-// Qt's standard items stay, in their order; the item comes last, after a separator.
+// Qt's standard items stay, in their order; the item comes after a separator, followed
+// only by the reading of colours.
 void TestModern::contextMenu() {
     const auto form = ShownForm();
     TMemo* memo = Memo(*form);
@@ -187,14 +190,15 @@ void TestModern::contextMenu() {
     QVERIFY(menu);
     const QList<QAction*> actions = menu->actions();
     const QList<QAction*> standardActions = standard->actions();
-    QCOMPARE(actions.size(), standardActions.size() + 2);
+    QCOMPARE(actions.size(), standardActions.size() + 3);
     for (int i = 0; i < standardActions.size(); ++i) {
         QCOMPARE(actions[i]->text(), standardActions[i]->text());
         QCOMPARE(actions[i]->isSeparator(), standardActions[i]->isSeparator());
     }
-    QVERIFY(actions[actions.size() - 2]->isSeparator());
-    QCOMPARE(actions.last()->text(), ItemCaption);
-    QVERIFY(actions.last()->isEnabled());
+    QVERIFY(actions[actions.size() - 3]->isSeparator());
+    QCOMPARE(actions[actions.size() - 2]->text(), ItemCaption);
+    QVERIFY(actions[actions.size() - 2]->isEnabled());
+    QCOMPARE(actions.last()->text(), QStringLiteral("从CSS读取颜色"));
     menu->close();
 }
 
@@ -231,7 +235,7 @@ void TestModern::copies() {
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
     const Snapshot before(*form);
 
-    ChooseLastItem(Memo(*form));
+    ChooseItem(Memo(*form));
     // Fields' order above, the function's below: face, arrow, highlight, 3D light, shadow,
     // dark shadow, track in both.
     QTRY_COMPARE(QGuiApplication::clipboard()->text().toUtf8(), Expected(codes));
@@ -260,7 +264,7 @@ void TestModern::incompleteField() {
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     const Snapshot before(*form);
     Report item;
-    ChooseLastItem(Memo(*form));
+    ChooseItem(Memo(*form));
     QTRY_VERIFY(item.box.shown);
     item.focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
 

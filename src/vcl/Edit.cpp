@@ -45,6 +45,17 @@ void TEdit::SetText(const QString& text) {
         setText(text);
 }
 
+void TEdit::ReplaceText(const QString& text) {
+    if (text == this->text())
+        return;
+    // QLineEdit::setText empties the undo history; an insertion over the whole text is
+    // one step of it, kept apart from the typing before and after.
+    SeparateUndoStep();
+    selectAll();
+    insert(text);
+    SeparateUndoStep();
+}
+
 int TEdit::SelStart() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }

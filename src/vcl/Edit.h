@@ -33,6 +33,9 @@ public:
 
     QString Text() const { return text(); }
     void SetText(const QString& text);
+    // The same as SetText, but as an edit of the user's: one step that the field's Undo
+    // takes back.
+    void ReplaceText(const QString& text);
 
     // The caret position, 0 before the first character.
     int SelStart() const;

@@ -176,6 +176,14 @@ static QString SelectedText(const QPlainTextEdit& edit, const QString& lineEnd) 
     return ended;
 }
 
+QString TMemo::SelText() const {
+    return textCursor().hasSelection() ? SelectedText(*this, QStringLiteral("\n")) : QString();
+}
+
+QString TMemo::Text() const {
+    return document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
 void TMemo::CopyToClipboard() {
     const QString text = SelectedText(*this, QStringLiteral("\r\n"));
     if (!text.isEmpty())
@@ -191,8 +199,17 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    // Shift+Enter would insert a line separator inside the line; it starts a new line.
+    // Shift+F10 opens the context menu at the caret, as the Menu key does (which the
+    // platform plugins turn into the context-menu event themselves).
     const int key = event->key();
+    if (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
+                               event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    // Shift+Enter would insert a line separator inside the line; it starts a new line.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
         (event->modifiers() & Qt::ShiftModifier)) {
         textCursor().insertText(QStringLiteral("\n"));

@@ -3,9 +3,10 @@
 // is still one line); a last line left empty by a closing line break is not counted.
 // Tab leaves the area instead of being typed into it, and the selection is hidden while
 // the area has no focus. A paste that brings no text inserts nothing. Its context menu
-// (right click or the Menu key) is Qt's standard one, followed by the items of its PopupMenu
-// after a separator. Lines wrap at word boundaries, a longer word anywhere; while some
-// line holds a very long run without a break, every line wraps anywhere (see Memo.cpp).
+// (right click, the Menu key or Shift+F10) is Qt's standard one, followed by the items of
+// its PopupMenu after a separator. Lines wrap at word boundaries, a longer word anywhere;
+// while some line holds a very long run without a break, every line wraps anywhere (see
+// Memo.cpp).
 
 #include "vcl/Strings.h"
 
@@ -28,6 +29,10 @@ public:
     TStrings* Lines() const { return lines_.get(); }
 
     void SelectAll() { selectAll(); }
+    // The selected characters and the whole text, exactly as the area holds them, lines
+    // ended by LF.
+    QString SelText() const;
+    QString Text() const;
     // Puts the selection on the clipboard as plain text, character for character, with
     // lines ended by CR LF.
     void CopyToClipboard();

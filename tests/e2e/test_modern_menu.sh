@@ -1,7 +1,7 @@
-# The output area's last context-menu item in the real program under X. With a field
-# incomplete it shows Generate's error box, puts the focus in that field and changes
-# nothing: not the clipboard, the picture or the output area. Completed again, the item
-# (by right click, then by the Menu key) puts the style sheet on the clipboard with
+# The output area's context-menu item for today's browsers in the real program under X.
+# With a field incomplete it shows Generate's error box, puts the focus in that field and
+# changes nothing: not the clipboard, the picture or the output area. Completed again, the
+# item (by right click, then by the Menu key) puts the style sheet on the clipboard with
 # CR LF line ends, and the output area keeps the classic block.
 # Sessions: bare openbox
 source "$(dirname "$0")/lib.sh"

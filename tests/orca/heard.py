@@ -55,6 +55,7 @@ OUTPUT = "生成的CSS代码"
 # What Orca says as the colour dialog comes up: a notice naming the part's colour.
 DIALOG = "通知 选择%s"
 MODERN_ITEM = "复制为现代浏览器CSS."
+READ_ITEM = "从CSS读取颜色."
 
 
 def fail(message):
@@ -314,13 +315,23 @@ def main():
         keys("Down")
         speech.hear(line)
 
-    # The menu item for today's browsers is said at every opening of the context menu.
+    # The output area's own menu items are said at every opening of the context menu.
     for _ in range(3):
         keys("Menu")
+        keys("Up")
+        speech.hear(READ_ITEM)
         keys("Up")
         speech.hear(MODERN_ITEM)
         keys("Escape")
         speech.hear(OUTPUT + " 文本.")
+
+    # Reading the colours back from Generate's block: all seven, so no box, and the
+    # notification is said as Generate's is.
+    keys("Menu")
+    keys("Up")
+    speech.hear(READ_ITEM)
+    keys("Return")
+    speech.hear("通知 已从CSS读取颜色，共7种.")
 
     # Enter in a field generates; "where am I" reads the field again, its code whole.
     keys("Tab")
