@@ -104,14 +104,19 @@ class Speech:
         """Everything said so far is past."""
         self.seen = len(self.all())
 
-    def hear(self, *expected, timeout=20):
+    def hear(self, *expected, timeout=20, lost_on=()):
         """Waits until Orca has said the utterances one after another (each with or
         without the full stop Orca puts after some); what it said before them and they
-        themselves are then past."""
+        themselves are then past. An utterance of lost_on said first tells the caller it
+        is lost."""
         want = [e.rstrip(".") for e in expected]
         end = time.monotonic() + timeout
         while True:
             said = self.new()
+            for i, s in enumerate(said):
+                if s in lost_on:
+                    self.seen += i + 1
+                    raise Lost("Orca said %r" % s)
             for i in range(len(said) - len(expected) + 1):
                 if [s.rstrip(".") for s in said[i:i + len(expected)]] == want:
                     self.seen += i + len(expected)
@@ -181,6 +186,9 @@ def start_program():
 # the accessibility registry has not answered within 100 ms): a field's caret moved onto
 # a character, or its selection gone.
 LEAKED = {"文本已取消选中。", "已选中"}
+
+# What Orca's left click says when its review has no current location.
+NO_LOCATION = {"未找到当前位置。"}
 
 
 def review_item(speech, what):
@@ -281,9 +289,18 @@ def main():
     speech.hear("滑道颜色 文本.", CODES[TRACK] + " 已选中.")
     keys("End")
     for name, role in PARTS:
-        # The thumb's parts are nearer the end of the review.
-        review_click(speech, name, from_end=name.startswith("滑块"))
-        speech.hear(DIALOG % FIELDS[role][0])
+        # The thumb's parts are nearer the end of the review. Orca's click finds no
+        # location when a key that also reached the program threw its review off after
+        # the search: nothing was clicked, and the search starts again.
+        for attempt in range(3):
+            review_click(speech, name, from_end=name.startswith("滑块"))
+            try:
+                speech.hear(DIALOG % FIELDS[role][0], lost_on=NO_LOCATION)
+                break
+            except Lost as lost:
+                print("click, try %d for %r: %s" % (attempt + 1, name, lost), file=sys.stderr)
+        else:
+            fail("Orca's click on %r found no location in 3 tries" % name)
         keys("alt+h")
         speech.hear("HTML(H)： 文本.", "#%s 已选中." % CODES[role].lower())
         keys("Escape")
