@@ -15,7 +15,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/setup.sh || exit 1
+scripts/setup.sh test || exit 1
 
 failed=()
 pass() {
