@@ -2,7 +2,7 @@
 
 #include "vcl/Accessible.h"
 #include "vcl/Clipbrd.h"
-include "vcl/Exceptions.h"
+#include "vcl/Exceptions.h"
 #include "vcl/Handler.h"
 #include "vcl/Sound.h"
 #include "vcl/SysUtils.h"

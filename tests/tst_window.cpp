@@ -7,7 +7,7 @@
 #include "vcl/Application.h"
 #include "vcl/Button.h"
 #include "vcl/Edit.h"
-include "vcl/Exceptions.h"
+#include "vcl/Exceptions.h"
 #include "vcl/Handler.h"
 #include "vcl/Label.h"
 #include "vcl/Memo.h"
