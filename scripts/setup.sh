@@ -14,11 +14,28 @@ run | test) ;;
     ;;
 esac
 
-# The KDE Frameworks generation of the KWin that apt offers (5 on Debian 12, 6 on Debian
-# 13): its kbuildsycoca comes from libkf<N>service-bin.
-kde=$(apt-cache policy kwin-wayland 2>/dev/null |
-    sed -n 's/^ *Candidate: *\([0-9]*:\)\{0,1\}\([0-9]*\).*/\2/p')
-[ -n "$kde" ] && [ "$kde" != 0 ] || kde=5
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+updated=""
+update() {
+    [ -n "$updated" ] || $sudo apt-get update -qq
+    updated=yes
+}
+
+# The KDE Frameworks generation of the KWin installed, or else of the one apt offers (5 on
+# Debian 12, 6 on Debian 13): its kbuildsycoca comes from libkf<N>service-bin.
+kwin_major() {
+    { dpkg-query -W -f='${Version}\n' kwin-wayland 2>/dev/null;
+        apt-cache policy kwin-wayland 2>/dev/null | sed -n 's/^ *Candidate: *//p'; } |
+        sed -n 's/^\([0-9]*:\)\{0,1\}\([1-9][0-9]*\)\..*/\2/p' | head -n1
+}
+kde=""
+if [ "$what" = test ]; then
+    kde=$(kwin_major)
+    # A fresh system may have no package lists yet.
+    [ -n "$kde" ] || { update && kde=$(kwin_major); }
+    [ -n "$kde" ] || { echo "apt offers no kwin-wayland" >&2; exit 1; }
+fi
 
 packages=(
     # build
@@ -82,9 +99,7 @@ for p in "${packages[@]}"; do
     grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
+    update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
