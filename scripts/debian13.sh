@@ -79,7 +79,7 @@ enter() {
     [ "$1" = offline ] && net=(--net)
     shift
     cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-    unshare --mount --pid --fork "${net[@]}" --propagation private \
+    unshare --mount --pid --fork --kill-child "${net[@]}" --propagation private \
         /bin/bash -s "$root" "${#net[@]}" "$@" <<'INSIDE'
 set -e
 root=$1 offline=$2
