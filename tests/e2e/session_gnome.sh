@@ -129,7 +129,11 @@ $(tail -n 20 "$E2E_TMP/gnome-shell.log")"
     e2e_wait_until "$E2E_WAIT" "mutter to manage Xwayland's windows" "$E2E_X11" wm
 
     # The shell starts in the overview; Escape leaves it (a key sent while the shell is
-    # still starting up may be lost: send it again after a while).
+    # still starting up may be lost: send it again after a while). GNOME Shell 48 opens its
+    # overview only once its start-up is done, after its interfaces are on the bus: first
+    # wait for the overview to be there, so that the Escape is not spent before it.
+    _e2e_overview_shown() { [ "$(e2e_gnome overview)" = true ]; }
+    e2e_wait_until "$E2E_WAIT" "the shell to show its overview after starting" _e2e_overview_shown
     for _ in $(seq 10); do
         e2e_gnome keys Escape >/dev/null
         for _ in $(seq 40); do
