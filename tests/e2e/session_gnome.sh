@@ -275,10 +275,29 @@ e2e_gnome_pointer_to() {
         _e2e_xwayland_pointer_at "$1" "$2"
 }
 
-# The pointer to a point of a window's client area.
+# A window mutter keeps the pointer from: one of its transients is shown with
+# _NET_WM_STATE_MODAL (Qt 6.8 marks its boxes so, Qt 6.4 does not), and mutter 48 then
+# dims it and gives it no pointer input, so Xwayland never sees the pointer over it.
+e2e_gnome_blocked() {
+    local id transient
+    for id in $("$E2E_X11" stacking); do
+        transient=$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+        [ -n "$transient" ] && [ $((transient)) -eq $(($1)) ] &&
+            "$E2E_X11" state "$id" | grep -q '_NET_WM_STATE_MODAL' && return 0
+    done
+    return 1
+}
+
+# The pointer to a point of a window's client area. Over a window that mutter keeps the
+# pointer from, the pointer is only moved there: the click that follows goes to mutter,
+# as a user's does.
 e2e_gnome_point() {
     local x y _w _h
     read -r x y _w _h <<<"$(e2e_window_rect "$3")"
+    if e2e_gnome_blocked "$3"; then
+        e2e_gnome move $((x + $1)) $((y + $2)) >/dev/null
+        return
+    fi
     e2e_gnome_pointer_to $((x + $1)) $((y + $2))
 }
 
@@ -386,7 +405,11 @@ e2e_wm_unminimize() {
 e2e_drag_title() {
     local x y i
     read -r x y <<<"$(e2e_gnome_titlebar "$1" middle)"
-    e2e_gnome_pointer_to "$x" "$y"
+    if e2e_gnome_blocked "$1"; then
+        e2e_gnome move "$x" "$y" >/dev/null
+    else
+        e2e_gnome_pointer_to "$x" "$y"
+    fi
     e2e_gnome button 1 down >/dev/null
     for i in $(seq 1 10); do
         e2e_gnome move $((x + $2 * i / 10)) $((y + $3 * i / 10)) >/dev/null
