@@ -83,6 +83,11 @@ show-banners=false
 [org/gnome/desktop/wm/preferences]
 button-layout='minimize:maximize,close'
 SETTINGS
+    # mutter 48 has the frames of X11 windows drawn by a GTK 4 client of its own, which takes
+    # its title-bar layout from GTK's settings, not from the key above.
+    mkdir -p "$home/.config/gtk-4.0"
+    printf '[Settings]\ngtk-decoration-layout=minimize:maximize,close\n' \
+        >"$home/.config/gtk-4.0/settings.ini"
     e2e_gnome_bus "$E2E_GNOME_DIR/system-bus"
     e2e_gnome_bus "$E2E_GNOME_DIR/session-bus"
     # mutter sounds the X bell of its windows as the sound theme's bell through the
@@ -466,6 +471,8 @@ e2e_gnome_input_barrier() {
     local x y _w _h
     read -r x y _w _h <<<"$(e2e_window_rect "$E2E_WID")"
     E2E_GNOME_BARRIER=$((1 - E2E_GNOME_BARRIER))
+    e2e_gnome_blocked "$E2E_WID" &&
+        e2e_fail "no input barrier: mutter keeps the pointer from the main window under its box"
     e2e_gnome_pointer_to $((x + 200 + E2E_GNOME_BARRIER)) $((y + 300))
 }
 
