@@ -283,14 +283,26 @@ e2e_gnome_pointer_to() {
 # A window mutter keeps the pointer from: one of its transients is shown with
 # _NET_WM_STATE_MODAL (Qt 6.8 marks its boxes so, Qt 6.4 does not), and mutter 48 then
 # dims it and gives it no pointer input, so Xwayland never sees the pointer over it.
+# Prints the modal transient's id.
 e2e_gnome_blocked() {
     local id transient
     for id in $("$E2E_X11" stacking); do
         transient=$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
-        [ -n "$transient" ] && [ $((transient)) -eq $(($1)) ] &&
-            "$E2E_X11" state "$id" | grep -q '_NET_WM_STATE_MODAL' && return 0
+        if [ -n "$transient" ] && [ $((transient)) -eq $(($1)) ] &&
+            "$E2E_X11" state "$id" | grep -q '_NET_WM_STATE_MODAL'; then
+            echo "$id"
+            return 0
+        fi
     done
     return 1
+}
+
+# The pointer to a point over a window mutter keeps it from. Nothing there can tell where
+# mutter has put it, so it goes by a known place: parked in the bottom-right corner, then
+# moved from there.
+e2e_gnome_blocked_move() {
+    e2e_gnome park >/dev/null
+    e2e_gnome move "$1" "$2" >/dev/null
 }
 
 # The pointer to a point of a window's client area. Over a window that mutter keeps the
@@ -299,8 +311,8 @@ e2e_gnome_blocked() {
 e2e_gnome_point() {
     local x y _w _h
     read -r x y _w _h <<<"$(e2e_window_rect "$3")"
-    if e2e_gnome_blocked "$3"; then
-        e2e_gnome move $((x + $1)) $((y + $2)) >/dev/null
+    if e2e_gnome_blocked "$3" >/dev/null; then
+        e2e_gnome_blocked_move $((x + $1)) $((y + $2))
         return
     fi
     e2e_gnome_pointer_to $((x + $1)) $((y + $2))
@@ -410,8 +422,8 @@ e2e_wm_unminimize() {
 e2e_drag_title() {
     local x y i
     read -r x y <<<"$(e2e_gnome_titlebar "$1" middle)"
-    if e2e_gnome_blocked "$1"; then
-        e2e_gnome move "$x" "$y" >/dev/null
+    if e2e_gnome_blocked "$1" >/dev/null; then
+        e2e_gnome_blocked_move "$x" "$y"
     else
         e2e_gnome_pointer_to "$x" "$y"
     fi
@@ -468,11 +480,17 @@ e2e_wm_maximize() {
 # and drags before it have been handled.
 E2E_GNOME_BARRIER=0
 e2e_gnome_input_barrier() {
-    local x y _w _h
+    local x y _w _h box
     read -r x y _w _h <<<"$(e2e_window_rect "$E2E_WID")"
     E2E_GNOME_BARRIER=$((1 - E2E_GNOME_BARRIER))
-    e2e_gnome_blocked "$E2E_WID" &&
-        e2e_fail "no input barrier: mutter keeps the pointer from the main window under its box"
+    # Where mutter keeps the pointer from the main window, the middle of its box serves.
+    if box=$(e2e_gnome_blocked "$E2E_WID"); then
+        "$E2E_X11" state "$box" | grep -q _NET_WM_STATE_HIDDEN &&
+            e2e_fail "no input barrier: the main window's box is minimised and mutter keeps the pointer from the main window"
+        read -r x y _w _h <<<"$(e2e_window_rect "$box")"
+        e2e_gnome_pointer_to $((x + _w / 2 + E2E_GNOME_BARRIER)) $((y + _h / 2))
+        return
+    fi
     e2e_gnome_pointer_to $((x + 200 + E2E_GNOME_BARRIER)) $((y + 300))
 }
 
