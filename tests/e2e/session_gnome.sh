@@ -421,8 +421,11 @@ e2e_wm_unminimize() {
 
 e2e_drag_title() {
     local x y i
+    local blocked="" where
     read -r x y <<<"$(e2e_gnome_titlebar "$1" middle)"
+    where=$(e2e_window_rect "$1")
     if e2e_gnome_blocked "$1" >/dev/null; then
+        blocked=yes
         e2e_gnome_blocked_move "$x" "$y"
     else
         e2e_gnome_pointer_to "$x" "$y"
@@ -432,6 +435,14 @@ e2e_drag_title() {
         e2e_gnome move $((x + $2 * i / 10)) $((y + $3 * i / 10)) >/dev/null
     done
     e2e_gnome button 1 up >/dev/null
+    # mutter 48 holds a window with a modal box in place (the box moves both): once it has
+    # handled the drag, the window must be where it was.
+    if [ -n "$blocked" ]; then
+        e2e_gnome_input_barrier
+        [ "$(e2e_window_rect "$1")" = "$where" ] ||
+            e2e_fail "window $1 moved although mutter holds it in place under its box"
+        echo held
+    fi
 }
 
 # Every way GNOME gives a user to maximise or fullscreen a window: the title bar's
