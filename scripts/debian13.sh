@@ -12,8 +12,8 @@
 #   scripts/debian13.sh --setup       a fresh copy and the set-up, no tests
 #   scripts/debian13.sh --root        only makes sure the root exists; prints its path
 #
-# ONDRAVIK_TRIXIE_MIRROR overrides the mirror. Arguments after scripts/debian13.sh's own go
-# to scripts/test.sh in the whole run (none today).
+# ONDRAVIK_TRIXIE_MIRROR overrides the mirror. Other arguments go to scripts/test.sh in the
+# whole run (--without-sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$PWD
