@@ -7,6 +7,7 @@
 set(CPACK_PACKAGE_NAME ondravik)
 set(CPACK_PACKAGE_VENDOR "Ondravik developers")
 set(CPACK_PACKAGE_CONTACT "Ondravik developers <ondravik@example.com>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/ondravik/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Ondravik shows a bevelled picture of a scroll bar beside seven colour fields, one for each part of it. Click a part to choose its colour or type its six hexadecimal digits, then generate the style sheet that gives a web page's scroll bars those colours, copy it or save it as a .css file.")

@@ -10,14 +10,25 @@
 #   4. the style-sheet reader fuzzed for a minute (tests/fuzz/run.sh): libFuzzer with
 #      AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, built with clang.
 # Every pass runs even when an earlier one failed; the status says whether all passed.
+# With --without-sanitizers the second pass is left out (the Debian 13 pass of CI, for
+# time; it says so in its output).
 # At the end it lists every test that was skipped, with its reason. Run as root, with
 # every package installed by the set-up below (as in CI), nothing has a reason to skip:
 # there a skipped test fails the run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+sanitizers=yes
+case "${1:-}" in
+"") ;;
+--without-sanitizers) sanitizers="" ;;
+*)
+    echo "usage: $0 [--without-sanitizers]" >&2
+    exit 2
+    ;;
+esac
 
-scripts/setup.sh || exit 1
+scripts/setup.sh test || exit 1
 
 failed=()
 pass() {
@@ -63,7 +74,11 @@ sanitized_suite() {
 
 rm -f build/test/junit.xml build/asan/junit.xml
 pass "tests" suite
-pass "tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized_suite
+if [ -n "$sanitizers" ]; then
+    pass "tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized_suite
+else
+    echo "=== tests under AddressSanitizer and UndefinedBehaviorSanitizer: left out (--without-sanitizers)"
+fi
 pass "package" scripts/test_package.sh
 pass "fuzzing the style-sheet reader" tests/fuzz/run.sh 60
 

@@ -66,9 +66,26 @@ appstreamcli validate --no-net --pedantic "$share/metainfo/org.example.ondravik.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for needed in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 fonts-arphic-uming \
-    qt6-translations-l10n; do
-    grep -qxF "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
+# The packages of the libraries the program loads, as dpkg knows them here (their names
+# differ between releases: Debian 13's Qt core library is libqt6core6t64), and what it
+# needs beside them.
+library_package() {
+    local path candidate owner
+    path=$(ldd "$build/src/ondravik" | awk -v name="$1" '$1 == name { print $3 }')
+    [ -n "$path" ] || fail "the program does not load $1"
+    # dpkg lists a library under /lib or /usr/lib, depending on the release.
+    for candidate in "$path" "/usr${path#/usr}" "${path#/usr}" "$(realpath "$path")"; do
+        owner=$(dpkg -S "$candidate" 2>/dev/null | head -n1) && [ -n "$owner" ] && break
+    done
+    [ -n "$owner" ] || fail "no package holds $path"
+    echo "${owner%%:*}"
+}
+needed=(fonts-arphic-uming qt6-translations-l10n)
+for library in libc.so.6 libstdc++.so.6 libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6; do
+    needed+=("$(library_package "$library")")
+done
+for package in "${needed[@]}"; do
+    grep -qxF "$package" <<<"$depends_names" || fail "Depends lacks $package"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/ondravik ./usr/share/applications/ondravik.desktop \

@@ -202,6 +202,10 @@ int TApplication::MessageBox(const QString& text, const QString& caption, int fl
     QMessageBox box((flags & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
                     caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // Screen readers speak an alert's description with its title. Without one, Orca 48
+    // falls back to labels of three or more blank-separated words, which leaves out a
+    // message written without blanks (Chinese).
+    box.setAccessibleDescription(text);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return IDOK;

@@ -182,7 +182,7 @@ def descendants(root):
 
 def find(root, role, name=None):
     for acc in descendants(root):
-        if acc.getRoleName() == role and (name is None or acc.name == name):
+        if acc.getRole() == role and (name is None or acc.name == name):
             return acc
     return None
 
@@ -193,7 +193,7 @@ def shown_windows(app, role, name=None):
     windows = []
     for child in app:
         try:
-            if child is not None and child.getRoleName() == role and \
+            if child is not None and child.getRole() == role and \
                     (name is None or child.name == name) and \
                     child.getState().contains(pyatspi.STATE_SHOWING):
                 windows.append(child)
@@ -232,13 +232,14 @@ def relation_targets(acc, relation):
 
 
 def check_fields(frame):
-    fields = [acc for acc in frame if acc.getRoleName() == "text" and acc.name != OUTPUT]
+    fields = [acc for acc in frame
+              if acc.getRole() == pyatspi.ROLE_TEXT and acc.name != OUTPUT]
     expect_eq([f.name for f in fields], [name for name, _ in FIELDS], "names of the fields")
     for field, (name, code) in zip(fields, FIELDS):
         expect_eq(field.description, CODE_FORMAT, "description of %r" % name)
         expect_eq(text_of(field), code, "text of %r" % name)
         labels = relation_targets(field, pyatspi.RELATION_LABELLED_BY)
-        expect_eq([(l.getRoleName(), l.name) for l in labels], [("label", name)],
+        expect_eq([(l.getRole(), l.name) for l in labels], [(pyatspi.ROLE_LABEL, name)],
                   "what labels %r" % name)
         expect_eq([t.name for t in relation_targets(labels[0], pyatspi.RELATION_LABEL_FOR)],
                   [name], "what the label %r labels" % name)
@@ -247,7 +248,7 @@ def check_fields(frame):
 
 def check_buttons(frame):
     """The push buttons by name: the parts of the picture and the six real buttons."""
-    buttons = {acc.name: acc for acc in frame if acc.getRoleName() == "push button"}
+    buttons = {acc.name: acc for acc in frame if acc.getRole() == pyatspi.ROLE_PUSH_BUTTON}
     expect_eq(sorted(buttons), sorted([name for name, _, _ in PARTS] + BUTTONS),
               "names of the push buttons")
     for name, role, _ in PARTS:
@@ -263,7 +264,7 @@ def check_buttons(frame):
 
 
 def colour_dialog_field(dialog, name):
-    field = find(dialog, "text", name) or find(dialog, "spin button", name)
+    field = find(dialog, pyatspi.ROLE_TEXT, name) or find(dialog, pyatspi.ROLE_SPIN_BUTTON, name)
     if field is None:
         fail("the colour dialog has no field %r" % name)
     return field
@@ -272,12 +273,12 @@ def colour_dialog_field(dialog, name):
 def run_tree():
     program = Program(accessible=True)
     app = application()
-    frame = window(app, "frame", "Ondravik")
+    frame = window(app, pyatspi.ROLE_FRAME, "Ondravik")
 
     fields = check_fields(frame)
     buttons = check_buttons(frame)
     parts = [buttons[name] for name, _, _ in PARTS]
-    output = find(frame, "text", OUTPUT)
+    output = find(frame, pyatspi.ROLE_TEXT, OUTPUT)
     if output is None:
         fail("the output area is not named %r" % OUTPUT)
 
@@ -313,20 +314,20 @@ def run_tree():
     # Press on each part opens the colour dialog preset with the part's colour.
     for part, (name, role, _) in zip(parts, PARTS):
         press(part)
-        dialog = window(app, "dialog", "Select Color")
+        dialog = window(app, pyatspi.ROLE_DIALOG, "Select Color")
         expect_eq(text_of(colour_dialog_field(dialog, "HTML")), "#" + codes[role].lower(),
                   "colour the dialog opened with for %r" % name)
-        press(find(dialog, "push button", "Cancel"))
-        gone(app, "dialog", "Select Color")
+        press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"))
+        gone(app, pyatspi.ROLE_DIALOG, "Select Color")
 
     # One colour chosen through the bus and confirmed: the field and the picture follow.
     press(parts[7])  # the thumb's outer highlight band
-    dialog = window(app, "dialog", "Select Color")
+    dialog = window(app, pyatspi.ROLE_DIALOG, "Select Color")
     for channel, value in (("Red:", 0x12), ("Green:", 0xAB), ("Blue:", 0xEF)):
         colour_dialog_field(dialog, channel).queryValue().currentValue = value
     expect_eq(text_of(colour_dialog_field(dialog, "HTML")), "#12abef", "colour chosen")
-    press(find(dialog, "push button", "OK"))
-    gone(app, "dialog", "Select Color")
+    press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    gone(app, pyatspi.ROLE_DIALOG, "Select Color")
     codes[LIGHT3D] = "12ABEF"
     wait_for(lambda: text_of(fields[LIGHT3D]) == codes[LIGHT3D], "the field of the choice")
     shot = program.shot("picked")
@@ -355,17 +356,17 @@ def run_tree():
     focused.clear()
     pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
     press(buttons["存为CSS文件"])
-    dialog = window(app, "dialog")
-    name_field = find(dialog, "text", "File name")  # its label "File name:", in words
+    dialog = window(app, pyatspi.ROLE_DIALOG)
+    name_field = find(dialog, pyatspi.ROLE_TEXT, "File name")  # its label "File name:", in words
     if name_field is None:
         fail("the save dialog has no field named 'File name'")
     name_field.queryEditableText().setTextContents(target)
-    press(find(dialog, "push button", "Save"))
+    press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Save"))
     wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, "the saved file")
     with open(target, "rb") as saved:
         expect_eq(saved.read().decode().splitlines(), css[2:11], "saved file")
     # The field that had the focus gets it back once the dialog has gone.
-    gone(app, "dialog")
+    gone(app, pyatspi.ROLE_DIALOG)
     wait_for(lambda: focused[-1:] == [FIELDS[0][0]], "the focus back in the window after Save")
     pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
 
@@ -375,9 +376,9 @@ def run_tree():
     focused.clear()
     pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
     press(buttons["生成CSS代码"])
-    alert = window(app, "alert", "错误")
-    press(find(alert, "push button", "OK"))
-    gone(app, "alert", "错误")
+    alert = window(app, pyatspi.ROLE_ALERT, "错误")
+    press(find(alert, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    gone(app, pyatspi.ROLE_ALERT, "错误")
     field = FIELDS[SHADOW][0]
     wait_for(lambda: focused[-1:] == [field], "the focus back in the incomplete field")
     expect_eq(focused, [field, "OK", field], "focus around the error box")

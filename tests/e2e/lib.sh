@@ -48,7 +48,8 @@
 #                              returns once the desktop has acted on it; prints "none" when
 #                              there is no route for it
 #   e2e_wm_unminimize HANDLE   brings a minimised window back as a task bar does
-#   e2e_drag_title HANDLE DX DY  drags that window by its title bar
+#   e2e_drag_title HANDLE DX DY  drags that window by its title bar; prints "held" when the
+#                              desktop keeps the window in place (GNOME 48 under a modal box)
 #   e2e_click_window HANDLE X Y  a left click at a point of that window's client area
 #   e2e_above HANDLE_A HANDLE_B  A is stacked above B and their client areas overlap
 # Input always goes through the desktop. Positions are client coordinates of the main

@@ -83,6 +83,11 @@ show-banners=false
 [org/gnome/desktop/wm/preferences]
 button-layout='minimize:maximize,close'
 SETTINGS
+    # mutter 48 has the frames of X11 windows drawn by a GTK 4 client of its own, which takes
+    # its title-bar layout from GTK's settings, not from the key above.
+    mkdir -p "$home/.config/gtk-4.0"
+    printf '[Settings]\ngtk-decoration-layout=minimize:maximize,close\n' \
+        >"$home/.config/gtk-4.0/settings.ini"
     e2e_gnome_bus "$E2E_GNOME_DIR/system-bus"
     e2e_gnome_bus "$E2E_GNOME_DIR/session-bus"
     # mutter sounds the X bell of its windows as the sound theme's bell through the
@@ -129,7 +134,11 @@ $(tail -n 20 "$E2E_TMP/gnome-shell.log")"
     e2e_wait_until "$E2E_WAIT" "mutter to manage Xwayland's windows" "$E2E_X11" wm
 
     # The shell starts in the overview; Escape leaves it (a key sent while the shell is
-    # still starting up may be lost: send it again after a while).
+    # still starting up may be lost: send it again after a while). GNOME Shell 48 opens its
+    # overview only once its start-up is done, after its interfaces are on the bus: first
+    # wait for the overview to be there, so that the Escape is not spent before it.
+    _e2e_overview_shown() { [ "$(e2e_gnome overview)" = true ]; }
+    e2e_wait_until "$E2E_WAIT" "the shell to show its overview after starting" _e2e_overview_shown
     for _ in $(seq 10); do
         e2e_gnome keys Escape >/dev/null
         for _ in $(seq 40); do
@@ -263,10 +272,41 @@ e2e_gnome_pointer_to() {
         _e2e_xwayland_pointer_at "$1" "$2"
 }
 
-# The pointer to a point of a window's client area.
+# A window mutter keeps the pointer from: one of its transients is shown with
+# _NET_WM_STATE_MODAL (Qt 6.8 marks its boxes so, Qt 6.4 does not), and mutter 48 then
+# dims it and gives it no pointer input, so Xwayland never sees the pointer over it.
+# Prints the modal transient's id.
+e2e_gnome_blocked() {
+    local id transient
+    for id in $("$E2E_X11" stacking); do
+        transient=$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+        if [ -n "$transient" ] && [ $((transient)) -eq $(($1)) ] &&
+            "$E2E_X11" state "$id" | grep -q '_NET_WM_STATE_MODAL'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# The pointer to a point over a window mutter keeps it from. Nothing there can tell where
+# mutter has put it, so it goes by a known place: parked in the bottom-right corner, then
+# moved from there.
+e2e_gnome_blocked_move() {
+    e2e_gnome park >/dev/null
+    e2e_gnome move "$1" "$2" >/dev/null
+}
+
+# The pointer to a point of a window's client area. Over a window that mutter keeps the
+# pointer from, the pointer is only moved there: the click that follows goes to mutter,
+# as a user's does.
 e2e_gnome_point() {
     local x y _w _h
     read -r x y _w _h <<<"$(e2e_window_rect "$3")"
+    if e2e_gnome_blocked "$3" >/dev/null; then
+        e2e_gnome_blocked_move $((x + $1)) $((y + $2))
+        return
+    fi
     e2e_gnome_pointer_to $((x + $1)) $((y + $2))
 }
 
@@ -373,13 +413,28 @@ e2e_wm_unminimize() {
 
 e2e_drag_title() {
     local x y i
+    local blocked="" where
     read -r x y <<<"$(e2e_gnome_titlebar "$1" middle)"
-    e2e_gnome_pointer_to "$x" "$y"
+    where=$(e2e_window_rect "$1")
+    if e2e_gnome_blocked "$1" >/dev/null; then
+        blocked=yes
+        e2e_gnome_blocked_move "$x" "$y"
+    else
+        e2e_gnome_pointer_to "$x" "$y"
+    fi
     e2e_gnome button 1 down >/dev/null
     for i in $(seq 1 10); do
         e2e_gnome move $((x + $2 * i / 10)) $((y + $3 * i / 10)) >/dev/null
     done
     e2e_gnome button 1 up >/dev/null
+    # mutter 48 holds a window with a modal box in place (the box moves both): once it has
+    # handled the drag, the window must be where it was.
+    if [ -n "$blocked" ]; then
+        e2e_gnome_input_barrier
+        [ "$(e2e_window_rect "$1")" = "$where" ] ||
+            e2e_fail "window $1 moved although mutter holds it in place under its box"
+        echo held
+    fi
 }
 
 # Every way GNOME gives a user to maximise or fullscreen a window: the title bar's
@@ -428,9 +483,17 @@ e2e_wm_maximize() {
 # and drags before it have been handled.
 E2E_GNOME_BARRIER=0
 e2e_gnome_input_barrier() {
-    local x y _w _h
+    local x y _w _h box
     read -r x y _w _h <<<"$(e2e_window_rect "$E2E_WID")"
     E2E_GNOME_BARRIER=$((1 - E2E_GNOME_BARRIER))
+    # Where mutter keeps the pointer from the main window, the middle of its box serves.
+    if box=$(e2e_gnome_blocked "$E2E_WID"); then
+        "$E2E_X11" state "$box" | grep -q _NET_WM_STATE_HIDDEN &&
+            e2e_fail "no input barrier: the main window's box is minimised and mutter keeps the pointer from the main window"
+        read -r x y _w _h <<<"$(e2e_window_rect "$box")"
+        e2e_gnome_pointer_to $((x + _w / 2 + E2E_GNOME_BARRIER)) $((y + _h / 2))
+        return
+    fi
     e2e_gnome_pointer_to $((x + 200 + E2E_GNOME_BARRIER)) $((y + 300))
 }
 

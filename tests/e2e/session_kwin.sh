@@ -1,6 +1,6 @@
-# Session functions for KWin on native Wayland: a private headless KWin 5.27 (KDE Plasma's
-# compositor), the program as a Wayland client of it (QT_QPA_PLATFORM=wayland), and KWin's
-# own view of its windows.
+# Session functions for KWin on native Wayland: a private headless KWin (KDE Plasma's
+# compositor; 5.27 on Debian 12, 6.3 on Debian 13), the program as a Wayland client of it
+# (QT_QPA_PLATFORM=wayland), and KWin's own view of its windows.
 #
 # Debian's kwin_wayland carries a file capability (cap_sys_resource), and exec of such a
 # file fails where the capability cannot be granted (a container): the session runs a copy.
@@ -13,7 +13,17 @@
 #   window's internalId.
 # - Pictures: org.kde.KWin.ScreenShot2 (tools/kwin_shot). KWin answers only a program
 #   whose desktop entry lists that interface, so the session writes one for that tool and
-#   builds KWin's service cache with it before KWin starts.
+#   builds KWin's service cache with it before KWin starts. KWin offers that interface only
+#   where it composites with OpenGL: KWin 5's virtual output does so with Mesa's software
+#   renderer, KWin 6's only on a GPU's render node (/dev/dri/renderD*). Without one, KWin 6
+#   composites with QPainter, and the session then runs it with its nested X11 output in a
+#   private Xvfb instead of the virtual one: the desktop KWin composes is that X window's
+#   content, and pictures are read from the X server.
+#
+# KWin's generation (E2E_KWIN_GENERATION, 5 or 6) is that of the KWin library its binary is
+# built on. It says which kbuildsycoca builds the service cache, where a loaded script's
+# object lives (/N, /Scripting/ScriptN) and how a script names the window list and the
+# active window (clientList/activeClient, windowList/activeWindow).
 # - Clipboard: wl-paste, through the data-control extension KWin offers.
 #
 # Positions given to the functions below are client coordinates of the main window.
@@ -21,6 +31,9 @@
 : "${E2E_TOOLS:?E2E_TOOLS must name the folder of the end-to-end helper programs}"
 
 E2E_KWIN_PID=""
+E2E_KWIN_GENERATION=""
+# The X display KWin composes into, when it runs with its nested X11 output.
+E2E_KWIN_XDISPLAY=""
 E2E_KWIN_BUS_PID=""
 E2E_KWIN_BUS=""
 E2E_KWIN_DIR=""
@@ -35,6 +48,7 @@ e2e_session_cleanup() {
     for pid in "$E2E_INPUT_PID" "$E2E_KWIN_PID" "$E2E_KWIN_BUS_PID"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null
     done
+    servers_stop
     wait 2>/dev/null
     [ -n "$E2E_KWIN_DIR" ] && rm -rf "$E2E_KWIN_DIR"
     return 0
@@ -44,7 +58,7 @@ e2e_kwin_dbus() { DBUS_SESSION_BUS_ADDRESS=$E2E_KWIN_BUS "$@"; }
 
 e2e_kwin_start() {
     local tool
-    for tool in kwin_wayland kbuildsycoca5 gdbus dbus-daemon wl-paste "$E2E_TOOLS/kwin_input" \
+    for tool in kwin_wayland gdbus dbus-daemon wl-paste "$E2E_TOOLS/kwin_input" \
         "$E2E_TOOLS/kwin_shot"; do
         command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
     done
@@ -53,6 +67,13 @@ e2e_kwin_start() {
     mkdir -p "$dir/run" "$dir/home/.local/share/applications" "$dir/cache" "$dir/config"
     chmod 700 "$dir/run"
     cp /usr/bin/kwin_wayland "$dir/kwin_wayland"
+    E2E_KWIN_GENERATION=$(ldd "$dir/kwin_wayland" | sed -n 's/^[[:space:]]*libkwin\.so\.\([0-9]*\) .*/\1/p')
+    case "$E2E_KWIN_GENERATION" in
+    5 | 6) ;;
+    *) e2e_fail "KWin is built on no KWin library of a generation this session knows: $(ldd "$dir/kwin_wayland" | grep -i kwin)" ;;
+    esac
+    local sycoca=kbuildsycoca$E2E_KWIN_GENERATION
+    command -v "$sycoca" >/dev/null || e2e_skip "$sycoca is not installed"
     # Who may take pictures: the tool, named by no other desktop entry.
     cat >"$dir/home/.local/share/applications/ondravik-e2e-shot.desktop" <<ENTRY
 [Desktop Entry]
@@ -64,14 +85,23 @@ ENTRY
     local kwin_env=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$dir/home"
         XDG_RUNTIME_DIR="$dir/run" XDG_CACHE_HOME="$dir/cache" XDG_CONFIG_HOME="$dir/config"
         XDG_DATA_HOME="$dir/home/.local/share")
-    env -i "${kwin_env[@]}" kbuildsycoca5 --noincremental >"$E2E_TMP/sycoca.log" 2>&1 ||
-        e2e_fail "kbuildsycoca5 failed: $(cat "$E2E_TMP/sycoca.log")"
+    env -i "${kwin_env[@]}" "$sycoca" --noincremental >"$E2E_TMP/sycoca.log" 2>&1 ||
+        e2e_fail "$sycoca failed: $(cat "$E2E_TMP/sycoca.log")"
     e2e_private_bus E2E_KWIN_BUS_PID E2E_KWIN_BUS
-    # OpenGL compositing (Mesa's llvmpipe): KWin takes pictures only there.
+    # OpenGL compositing (Mesa's llvmpipe) on the virtual output, where KWin can; else the
+    # nested X11 output on an Xvfb of the session's own (see above).
+    local output=(--virtual)
+    if [ "$E2E_KWIN_GENERATION" -ge 6 ] && ! compgen -G '/dev/dri/renderD*' >/dev/null; then
+        servers_start_xvfb "${E2E_OUTPUT_SIZE[0]}x${E2E_OUTPUT_SIZE[1]}x24" "$E2E_TMP/xvfb.log" ||
+            e2e_fail "no X server for KWin's output"
+        E2E_KWIN_XDISPLAY=$DISPLAY
+        output=(--x11-display "$DISPLAY")
+    fi
     env -i "${kwin_env[@]}" DBUS_SESSION_BUS_ADDRESS="$E2E_KWIN_BUS" \
         KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="${E2E_KWIN_LOG_RULES:-js.debug=true}" \
         XCURSOR_PATH="${XCURSOR_PATH:-}" XCURSOR_THEME="${XCURSOR_THEME:-}" \
-        "$dir/kwin_wayland" --virtual --socket wayland-e2e --no-lockscreen \
+        ${E2E_KWIN_XDISPLAY:+DISPLAY="$E2E_KWIN_XDISPLAY"} \
+        "$dir/kwin_wayland" "${output[@]}" --socket wayland-e2e --no-lockscreen \
         --width "${E2E_OUTPUT_SIZE[0]}" --height "${E2E_OUTPUT_SIZE[1]}" \
         >"$E2E_TMP/kwin.log" 2>&1 &
     E2E_KWIN_PID=$!
@@ -107,7 +137,16 @@ e2e_kwin_script() {
     file="$E2E_TMP/$token.js"
     cat >"$file" <<SCRIPT
 function out(text) { print("$token " + text); }
-function rect(r) { return r.x + " " + r.y + " " + r.width + " " + r.height; }
+var KWIN_GENERATION = $E2E_KWIN_GENERATION;
+function active() { return KWIN_GENERATION >= 6 ? workspace.activeWindow : workspace.activeClient; }
+function activate(c) {
+    if (KWIN_GENERATION >= 6) workspace.activeWindow = c; else workspace.activeClient = c;
+}
+// KWin 6 keeps geometry in fractional logical pixels (a centred window may sit at x.5) and
+// draws it snapped to whole pixels, rounding; KWin 5's are whole already.
+function rect(r) {
+    return [r.x, r.y, r.width, r.height].map(function (v) { return Math.round(v); }).join(" ");
+}
 function state(c) {
     if (c.minimized) return "minimized";
     if (c.fullScreen) return "fullscreen";
@@ -120,7 +159,8 @@ function line(c) {
             rect(c.bufferGeometry), c.caption].join("\t");
 }
 function windows() {
-    return workspace.clientList().filter(function (c) { return c.normalWindow || c.dialog; });
+    var all = KWIN_GENERATION >= 6 ? workspace.windowList() : workspace.clientList();
+    return all.filter(function (c) { return c.normalWindow || c.dialog; });
 }
 function byId(id) {
     return windows().filter(function (c) { return c.internalId == id; })[0];
@@ -136,7 +176,9 @@ SCRIPT
         --method org.kde.kwin.Scripting.loadScript "$file" "$token") ||
         e2e_fail "KWin did not load a script"
     id=${id//[^0-9]/}
-    e2e_kwin_dbus gdbus call --session --dest org.kde.KWin --object-path "/$id" \
+    local object=/$id
+    [ "$E2E_KWIN_GENERATION" -ge 6 ] && object=/Scripting/Script$id
+    e2e_kwin_dbus gdbus call --session --dest org.kde.KWin --object-path "$object" \
         --method org.kde.kwin.Script.run >/dev/null || e2e_fail "KWin did not run a script"
     local deadline=$((${EPOCHREALTIME/./} + 10000000))
     until grep -q "^js: $token end" "$E2E_TMP/kwin.log"; do
@@ -181,7 +223,7 @@ e2e_launch() {
     e2e_run_program "$@"
     read -r E2E_ORIGIN[0] E2E_ORIGIN[1] _ _ <<<"$(e2e_window_rect "$E2E_WID")"
     if [ "${E2E_ACTIVATE:-}" != click ]; then
-        e2e_kwin_script "workspace.activeClient = byId('$E2E_WID');" >/dev/null
+        e2e_kwin_script "activate(byId('$E2E_WID'));" >/dev/null
         e2e_wait_ready
     else
         e2e_wait_drawn
@@ -190,7 +232,7 @@ e2e_launch() {
 
 # The title of the window that holds the keyboard focus.
 e2e_focus_title() {
-    e2e_kwin_script 'var c = workspace.activeClient; if (c) out(c.caption);'
+    e2e_kwin_script 'var c = active(); if (c) out(c.caption);'
 }
 
 # Waits (10 s, or the second argument's seconds) for a shown window titled exactly as
@@ -225,6 +267,12 @@ e2e_client_size() {
 e2e_shot() {
     local x y w h shooter
     read -r x y w h <<<"$(e2e_window_rect "$E2E_WID")"
+    if [ -n "$E2E_KWIN_XDISPLAY" ]; then
+        # What KWin last composed, in its output window (on the X root's top-left corner).
+        DISPLAY=$E2E_KWIN_XDISPLAY import -silent -window root -crop "${w}x$h+$x+$y" \
+            +repage "$1" || e2e_fail "no picture of KWin's output"
+        return
+    fi
     e2e_kwin_dbus "$E2E_TOOLS/kwin_shot" "$x" "$y" "$w" "$h" "$1" &
     shooter=$!
     # (setting the opacity repaints the window; it is set back before the frame is painted)
@@ -288,7 +336,7 @@ e2e_close_window() {
 # The window-manager primitives (see lib.sh).
 
 e2e_active_window() {
-    e2e_kwin_script 'var c = workspace.activeClient; if (c) out(c.internalId);'
+    e2e_kwin_script 'var c = active(); if (c) out(c.internalId);'
 }
 
 e2e_wm_state() { e2e_kwin_window "$1" | cut -f3; }
@@ -341,7 +389,7 @@ e2e_wm_maximize() {
 
 # Keys meant for KWin while the main window has the focus.
 e2e_kwin_keys_to_main() {
-    e2e_kwin_script "workspace.activeClient = byId('$E2E_WID');" >/dev/null
+    e2e_kwin_script "activate(byId('$E2E_WID'));" >/dev/null
     e2e_wait_until 5 "the main window holding the focus" \
         eval '[ "$(e2e_active_window)" = "$E2E_WID" ]'
     e2e_keys "$@"
@@ -353,13 +401,13 @@ e2e_wm_minimize() {
     if [ "$(e2e_kwin_script "out(byId('$1').minimizable)")" = true ]; then
         e2e_fail "window $1 can be minimised: find its title-bar button"
     fi
-    e2e_kwin_script "workspace.activeClient = byId('$1');" >/dev/null
+    e2e_kwin_script "activate(byId('$1'));" >/dev/null
     e2e_keys super+Page_Down
 }
 
 # What the task bar does for a minimised window.
 e2e_wm_unminimize() {
-    e2e_kwin_script "var c = byId('$1'); c.minimized = false; workspace.activeClient = c;" \
+    e2e_kwin_script "var c = byId('$1'); c.minimized = false; activate(c);" \
         >/dev/null
 }
 

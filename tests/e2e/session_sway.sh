@@ -39,7 +39,9 @@ e2e_session_cleanup() {
 
 # A cursor theme whose every cursor is one transparent pixel. sway draws the pointer into
 # the output's picture (grim gets it too), while under X a window's picture never holds it;
-# with this theme the pictures of both hold only what the windows drew.
+# with this theme the pictures of both hold only what the windows drew. Both sides use it:
+# a client may set its own cursor image from its theme, or (Qt 6.8 with sway 1.10, through
+# the cursor-shape protocol) name a shape that sway draws from the seat's theme.
 e2e_sway_blank_cursors() {
     local dir=$E2E_SWAY_DIR/icons/blank/cursors name
     mkdir -p "$dir"
@@ -73,6 +75,7 @@ e2e_sway_start() {
 output HEADLESS-1 resolution ${E2E_OUTPUT_SIZE[0]}x${E2E_OUTPUT_SIZE[1]} position 0 0
 focus_on_window_activation ${E2E_SWAY_ACTIVATION:-smart}
 xwayland disable
+seat * xcursor_theme blank 24
 CONFIG
     e2e_sway_blank_cursors
     chown -R nobody:nogroup "$E2E_SWAY_DIR"

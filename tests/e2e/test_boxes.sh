@@ -50,8 +50,8 @@ for b in "${boxes[@]}"; do
 
     # So does a drag of the main window by its title bar.
     where=$(e2e_window_rect "$E2E_WID")
-    e2e_drag_title "$E2E_WID" 40 30
-    e2e_wait_until "$E2E_WAIT" "the main window moved by its title bar" _e2e_moved "$where"
+    [ "$(e2e_drag_title "$E2E_WID" 40 30)" = held ] ||
+        e2e_wait_until "$E2E_WAIT" "the main window moved by its title bar" _e2e_moved "$where"
     e2e_wait_until "$E2E_WAIT" "\"$title\" holding the keyboard after a drag of the main window" \
         _e2e_active_is "$box"
 

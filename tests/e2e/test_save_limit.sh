@@ -18,8 +18,12 @@ ln "$out/linked.css" "$out/second.css"
 files() { (cd "$out" && sha256sum -- * && stat -c '%n %i %h' -- *); }
 before=$(files)
 
+# The limit covers every file the program writes, its log too: what it prints goes
+# through a pipe (as to a terminal, which no limit covers), so that a sanitizer's report
+# at exit reaches the log whole instead of ending the program with SIGXFSZ.
 limited="$E2E_TMP/limited"
-printf '#!/bin/sh\nexec prlimit --fsize=100 -- "%s" "$@"\n' "$ONDRAVIK" >"$limited"
+printf '#!/bin/bash\nexec > >(exec cat) 2>&1\nexec prlimit --fsize=100 -- "%s" "$@"\n' \
+    "$ONDRAVIK" >"$limited"
 chmod +x "$limited"
 ONDRAVIK=$limited
 e2e_start

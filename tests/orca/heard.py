@@ -6,6 +6,9 @@ Run by run.sh inside an X server with openbox and a D-Bus session of their own, 
 accessibility bus, a sound server, speech-dispatcher and Orca running in Chinese. Orca
 writes each utterance to ORCA_SPEECH as it speaks it. Every step waits for what Orca
 says, with a bound, and fails naming what it waited for and what was said instead.
+
+Where Orca words something differently between its versions (43 on Debian 12, 48 on
+Debian 13), the words expected are those of the version Orca reports (orca_platform).
 """
 
 import atexit
@@ -15,21 +18,31 @@ import subprocess
 import sys
 import time
 
+from orca import orca_platform
+
 ONDRAVIK = os.environ["ONDRAVIK"]
 TMP = os.environ["ORCA_TMP"]
 SPEECH = os.environ["ORCA_SPEECH"]
 E2E_X11 = os.environ["E2E_X11"]
+ORCA_MAJOR = int(orca_platform.version.split(".")[0])
+
+
+def orca_says(orca43, orca48):
+    """What Orca says where its words changed: Orca 43's, or Orca 48's and later."""
+    return orca48 if ORCA_MAJOR >= 48 else orca43
+
 
 # The fields in Tab order: the name Orca gives each, and its start-up code selected as
-# Orca speaks it as the focus arrives (a run of one digit is said as its count and the
-# digit; capital letters in a voice of their own, so in an utterance of their own).
+# Orca speaks it as the focus arrives (capital letters in a voice of their own, so in an
+# utterance of their own; Orca 43 says a run of one digit as its count and the digit,
+# Orca 48 says the code as it is).
 FIELDS = [
     ("表面颜色", ["C0C0C0 已选中."]),
-    ("箭头颜色", [" 6 0 字母 已选中."]),
-    ("高亮颜色", [" 6 F 字母", "已选中."]),
+    ("箭头颜色", orca_says([" 6 0 字母 已选中."], ["000000 已选中."])),
+    ("高亮颜色", orca_says([" 6 F 字母", "已选中."], ["FFFFFF", "已选中."])),
     ("高亮颜色2", ["C0C0C0 已选中."]),
     ("阴影颜色", ["808080 已选中."]),
-    ("阴影颜色2", [" 6 0 字母 已选中."]),
+    ("阴影颜色2", orca_says([" 6 0 字母 已选中."], ["000000 已选中."])),
     ("滑道颜色", ["E0E0E0 已选中."]),
 ]
 FACE, ARROW, HLIGHT, LIGHT3D, SHADOW, DSHADOW, TRACK = range(7)
@@ -52,8 +65,16 @@ PARTS = [
 ]
 BUTTONS = ["生成CSS代码", "复制代码", "存为CSS文件", "关于本程序", "提示信息", "退出程序"]
 OUTPUT = "生成的CSS代码"
-# What Orca says as the colour dialog comes up: a notice naming the part's colour.
-DIALOG = "通知 选择%s"
+# What Orca says as the colour dialog comes up: a notice naming the part's colour (Orca 48
+# says the role and the text apart).
+def dialog_notice(colour):
+    return orca_says(["通知 选择" + colour], ["通知", "选择" + colour])
+
+
+# What Orca says after Generate: the program's notice of what it did.
+GENERATED = orca_says(["通知 CSS代码已生成，共13行."], ["通知", "CSS代码已生成，共13行."])
+
+
 MODERN_ITEM = "复制为现代浏览器CSS."
 READ_ITEM = "从CSS读取颜色."
 
@@ -219,6 +240,10 @@ def review_search_and_click(speech, name, from_end, steps=60):
     keys(start)
     current = review_item(speech, "%s (where the review starts)" % start)
     for _ in range(steps):
+        if current == name and ORCA_MAJOR >= 48:
+            # Orca 48 clicks an item that has a click action through that action.
+            keys("KP_Divide")
+            return
         if current == name:
             # Orca's click moves the pointer and clicks, then reads the pointer back; when
             # the read comes before the move (a busy machine) it takes the click for
@@ -266,14 +291,14 @@ def main():
     keys("Tab", "Tab", "Tab", "Tab", "Tab", "Tab")  # the output area, the first five fields
     speech.hear("阴影颜色 文本.", CODES[SHADOW] + " 已选中.")
     keys("alt+Down")
-    speech.hear(DIALOG % "阴影颜色")
+    speech.hear(*dialog_notice("阴影颜色"))
     keys("alt+h")
     speech.hear("HTML(H)： 文本.", "#%s 已选中." % CODES[SHADOW].lower())
     keys("Escape")
     speech.hear("阴影颜色 文本.", CODES[SHADOW] + " 已选中.")  # as the user left it
     # OK applies the colour chosen, as a pick on the part does.
     keys("alt+Down")
-    speech.hear(DIALOG % "阴影颜色")
+    speech.hear(*dialog_notice("阴影颜色"))
     keys("alt+h")
     speech.hear("HTML(H)： 文本.")
     CODES[SHADOW] = "A1B2C3"
@@ -295,7 +320,7 @@ def main():
         for attempt in range(3):
             review_click(speech, name, from_end=name.startswith("滑块"))
             try:
-                speech.hear(DIALOG % FIELDS[role][0], lost_on=NO_LOCATION)
+                speech.hear(*dialog_notice(FIELDS[role][0]), lost_on=NO_LOCATION)
                 break
             except Lost as lost:
                 print("click, try %d for %r: %s" % (attempt + 1, name, lost), file=sys.stderr)
@@ -311,7 +336,7 @@ def main():
     keys("Tab")
     speech.hear("生成CSS代码 按钮.")
     keys("space")
-    speech.hear("通知 CSS代码已生成，共13行.")
+    speech.hear(*GENERATED)
     css = ['<STYLE type="text/css">', "<!--", "BODY {"] + [
         "scrollbar-%s-color:#%s;" % (prop, CODES[role]) for prop, role in (
             ("face", FACE), ("highlight", HLIGHT), ("3dlight", LIGHT3D),
@@ -354,14 +379,18 @@ def main():
     keys("Tab")
     speech.hear("表面颜色 文本.", CODES[FACE] + " 已选中.")
     keys("Return")
-    speech.hear("通知 CSS代码已生成，共13行.")
+    speech.hear(*GENERATED)
     keys("KP_Enter")
     speech.hear("表面颜色 文本.", CODES[FACE] + " 已选中.")
 
     # An incomplete code: the error box is an alert with its title and message, and
     # after OK Orca names the field that got the focus.
+    # The program gives the box its message as its description too: Orca 48 reads no label
+    # of fewer than three blank-separated words, and Orca 43 says a description after the
+    # message it read from the label.
+    message = "还有颜色代码未正确输入，\n请填写或选择正确的颜色值。"
     keys("Tab", "BackSpace", "Return")
-    speech.hear("警告 错误.", "还有颜色代码未正确输入，\n请填写或选择正确的颜色值。", "确定 按钮.")
+    speech.hear("警告 错误.", *orca_says([message, message], [message]), "确定 按钮.")
     keys("Return")
     speech.hear("箭头颜色 文本.")
 
