@@ -217,7 +217,8 @@ e2e_expect_exit() {
     e2e_wait_until "$E2E_WAIT" "the program to end" _e2e_app_ended
     wait "$E2E_APP_PID" || status=$?
     E2E_APP_PID=""
-    [ "$status" -eq "$want" ] || e2e_fail "exit status $status, expected $want"
+    [ "$status" -eq "$want" ] ||
+        e2e_fail "exit status $status, expected $want; the program wrote: $(tail -c 4000 "$E2E_TMP/app.log")"
 }
 
 # Waits until no window titled exactly as given is shown.
