@@ -13,6 +13,7 @@
 // cover, as lines "repaint STEP widgets=A,B,... area=N outside=N window=N", where
 // outside is what was painted beyond the boxes of the role's two rectangles and field.
 
+#include "MainWindow.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
 #include "vcl/Edit.h"
@@ -102,11 +103,7 @@ private:
 };
 
 int Ours() {
-    Application->Initialize();
-    Application->SetTitle(QStringLiteral("Ondravik"));
-    Application->CreateForm(Form1);
-    Form1->Show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    if (!ShowMainWindow())
         return 1;
     Settle();
     auto* field = Form1->findChild<TEdit*>(QStringLiteral("EditFace"));

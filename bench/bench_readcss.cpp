@@ -12,6 +12,7 @@
 //
 // One line per run:  run=N paste_us=N read_us=N reader_us=N chars=N found=N
 
+#include "MainWindow.h"
 #include "SheetColors.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
@@ -68,11 +69,7 @@ int main(int argc, char** argv) {
     const int megabytes = std::atoi(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
 
-    Application->Initialize();
-    Application->SetTitle(QStringLiteral("Ondravik"));
-    Application->CreateForm(Form1);
-    Form1->Show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    if (!ShowMainWindow())
         return 1;
     auto* area = Form1->findChild<TMemo*>(QStringLiteral("Memo1"));
     TMenuItem* read = nullptr;

@@ -16,6 +16,7 @@
 //   write KIND run=N us=N
 
 #include "DialogAnswer.h"
+#include "MainWindow.h"
 #include "StartupBlock.h"
 #include "Unit1.h"
 #include "vcl/Application.h"
@@ -52,11 +53,7 @@ QString Output(int lines, int lastLine) {
 }
 
 int Run(const char* name, int lines, int lastLine, int runs) {
-    Application->Initialize();
-    Application->SetTitle(QStringLiteral("Ondravik"));
-    Application->CreateForm(Form1);
-    Form1->Show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    if (!ShowMainWindow())
         return 1;
     auto* memo = Form1->findChild<TMemo*>(QStringLiteral("Memo1"));
     auto* save = Form1->findChild<TButton*>(QStringLiteral("Button6"));
